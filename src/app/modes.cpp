@@ -1,0 +1,3 @@
+#include "app/modes.h"
+
+int runModeController(GameVariant) { return 5; }

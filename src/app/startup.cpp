@@ -1,0 +1,148 @@
+#include "app/startup.h"
+
+#include "app/buttons.h"
+#include "app/modes.h"
+#include "audio/sound.h"
+#include "gfx/background.h"
+#include "gfx/images.h"
+#include "platform/platform.h"
+#include "rules/playfield.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t failureWaitLimitMs = 10000;
+
+void reportFailure(const char* what)
+{
+    std::fprintf(stderr, "bigtop: %s: %s\n", what, SDL_GetError());
+}
+
+void showFailureScreen()
+{
+    if (screenSurface == nullptr) return;
+    SDL_FillRect(screenSurface, nullptr, SDL_MapRGB(screenSurface->format, 255, 0, 0));
+    presentFrame();
+}
+
+// The way out after a failure at start-up: show it, wait, hand over.
+int failStartUp(const char* what)
+{
+    reportFailure(what);
+    showFailureScreen();
+    pollQuitEvents();
+    quitToMenu();
+    return 0;
+}
+
+void waitUntil(uint32_t start, uint32_t duration)
+{
+    while (static_cast<int32_t>(ticks() - start) < static_cast<int32_t>(duration)) idle();
+}
+
+void freeSurface(SDL_Surface*& surface)
+{
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
+// The window system asked us to end (desktop only).
+void quitOnRequest()
+{
+    quitToMenu();
+    std::exit(0);
+}
+
+} // namespace
+
+void pollQuitEvents()
+{
+    // On the desktop nobody may be there to press anything, so the wait also
+    // ends when the window is closed and after ten quiet seconds.
+    const uint32_t start = ticks();
+    bool pressSeen = false;
+    for (;;) {
+        const PlatformEvent event = nextEvent();
+        switch (event) {
+        case PlatformEvent::LeaveKey:
+            quitToMenu();
+            std::exit(0);
+        case PlatformEvent::Press: pressSeen = true; break;
+        case PlatformEvent::Close: return;
+        case PlatformEvent::Other: break;
+        case PlatformEvent::None:
+            if (pressSeen) return;
+            if (static_cast<int32_t>(ticks() - start) > static_cast<int32_t>(failureWaitLimitMs)) return;
+            idle();
+            break;
+        }
+    }
+}
+
+void quitToMenu()
+{
+    closeSound();
+    freeSurface(monoBackground);
+    freeSurface(colourBackground);
+    freeSurface(fontSurface);
+    freeSurface(sheetSurface);
+    closeJoystick();
+    stopMedia();
+    handOverToLauncher();
+}
+
+int runProgram()
+{
+    startMedia();
+    openScreen();
+    hideCursor();
+    if (!openSound()) return failStartUp("cannot open the audio device");
+    loadSounds();
+
+    // Start-up pause: the jingle when the best Game A score is above 1000.
+    waitUntil(ticks(), 900);
+
+    if (screenSurface == nullptr) {
+        std::puts("SDL_SetVideoMode screen not initialised.");
+        std::fflush(stdout);
+        reportFailure("cannot open the 320x240 screen");
+        pollQuitEvents();
+        quitToMenu();
+        return 0;
+    }
+
+    imageFailureWait = pollQuitEvents;
+    sheetSurface = createSheetSurface();
+    if (sheetSurface == nullptr) return failStartUp("cannot make the sprite sheet surface");
+    monoBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
+    if (monoBackground == nullptr) return failStartUp("cannot copy the sprite sheet");
+    colourBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
+    if (colourBackground == nullptr) return failStartUp("cannot copy the sprite sheet");
+    openJoystick();
+
+    buildBackground(segmentTable);
+    toggleDisplayStyle(segmentTable);
+    buildBackground(segmentTable);
+    toggleDisplayStyle(segmentTable);
+
+    fontSurface = createFontSurface();
+    if (fontSurface == nullptr) reportFailure("cannot make the font surface; the game runs without text");
+
+    volumeLevel = 64;
+    setSoundVolume(64);
+
+    setQuitHandler(quitOnRequest);
+    runModeController(GameA);
+    setQuitHandler(nullptr);
+
+    for (int i = 0; i < 2; ++i) {
+        playSound(soundAlarm);
+        delay(300);
+        SDL_FillRect(screenSurface, nullptr, SDL_MapRGB(screenSurface->format, 0, 0, 0));
+        presentFrame();
+    }
+    quitToMenu();
+    return 0;
+}

@@ -1,0 +1,87 @@
+// The only door to the machine. Game code reaches the clock, the buttons, the
+// screen, the event queue and the launcher through these functions; one
+// implementation runs over SDL (handheld or desktop flavour), another one
+// replays a script for the tests.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Bit i set = button i of joystick 0 is held, in the handheld's numbering.
+using ButtonSet = uint32_t;
+constexpr int buttonCount = 19;
+
+enum ButtonId : uint8_t {
+    ButtonUp = 0,
+    ButtonUpLeft = 1,
+    ButtonLeft = 2,
+    ButtonDownLeft = 3,
+    ButtonDown = 4,
+    ButtonDownRight = 5,
+    ButtonRight = 6,
+    ButtonUpRight = 7,
+    ButtonStart = 8,
+    ButtonSelect = 9,
+    ButtonL = 10,
+    ButtonR = 11,
+    ButtonA = 12,
+    ButtonB = 13,
+    ButtonY = 14,
+    ButtonX = 15,
+    ButtonVolUp = 16,
+    ButtonVolDown = 17,
+    ButtonStickPress = 18,
+};
+
+constexpr ButtonSet buttonBit(int id) { return ButtonSet{1} << id; }
+
+// The 320x240 8-bit surface every frame is composed on.
+extern SDL_Surface* screenSurface;
+
+// Starts the media library (timer, video, joystick). Its result is not used:
+// a failure shows up as a missing screen.
+void startMedia();
+// Opens the 320x240 8-bit screen with the library's default palette and
+// stores it in screenSurface; null when there is none.
+SDL_Surface* openScreen();
+void hideCursor();
+// Releases the media library (and with it the screen).
+void stopMedia();
+
+uint32_t ticks();
+void delay(uint32_t ms);
+// One turn of a busy wait on the tick counter or the buttons. The handheld
+// spins; the desktop gives the CPU away for a moment.
+void idle();
+
+void openJoystick();
+void closeJoystick();
+// One fresh reading of all 19 buttons.
+ButtonSet readButtons();
+
+// Shows screenSurface.
+void presentFrame();
+
+// What the failure waits look for in the event queue.
+enum class PlatformEvent : uint8_t {
+    None,     // queue empty
+    Press,    // a key or joystick button went down
+    LeaveKey, // Escape or Clear: leave at once
+    Close,    // the window system asked us to end
+    Other,    // anything else; ignored
+};
+PlatformEvent nextEvent();
+
+// Called when the window system asks the program to end outside a failure
+// wait (window closed, SIGINT, SIGTERM). Never happens on the handheld.
+using QuitHandler = void (*)();
+void setQuitHandler(QuitHandler handler);
+
+// Replaces the process with the platform menu launcher. Returns only when
+// the launcher cannot be started.
+void handOverToLauncher();
+
+// Lets the test platform keep a record of every sound request; the real
+// platforms do nothing here.
+void noteSoundRequest(int soundId);

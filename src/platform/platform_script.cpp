@@ -1,0 +1,161 @@
+#include "platform/platform_script.h"
+
+#include <cstdlib>
+
+SDL_Surface* screenSurface = nullptr;
+
+namespace {
+
+ScriptSettings settings;
+uint32_t now = 0;
+std::vector<ButtonChange> buttonScript;
+std::vector<ScriptedEvent> eventScript;
+size_t nextScriptedEvent = 0;
+std::vector<PresentedFrame> frames;
+uint32_t frameCount = 0;
+std::vector<SoundRequest> sounds;
+std::function<void()> frameHook;
+QuitHandler quitHandler = nullptr;
+uint32_t quitAt = 0;
+bool quitPending = false;
+bool joystickOpen = false;
+
+void checkQuit()
+{
+    if (quitPending && now >= quitAt) {
+        quitPending = false;
+        if (quitHandler != nullptr) quitHandler();
+    }
+}
+
+} // namespace
+
+void scriptReset(const ScriptSettings& newSettings)
+{
+    settings = newSettings;
+    now = settings.startMs;
+    buttonScript.clear();
+    eventScript.clear();
+    nextScriptedEvent = 0;
+    frames.clear();
+    frameCount = 0;
+    sounds.clear();
+    frameHook = nullptr;
+    quitHandler = nullptr;
+    quitPending = false;
+    joystickOpen = false;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_Quit();
+    screenSurface = nullptr;
+}
+
+void scriptButtons(std::vector<ButtonChange> changes) { buttonScript = std::move(changes); }
+
+void scriptEvents(std::vector<ScriptedEvent> events)
+{
+    eventScript = std::move(events);
+    nextScriptedEvent = 0;
+}
+
+void scriptQuitRequestAt(uint32_t atMs)
+{
+    quitAt = atMs;
+    quitPending = true;
+}
+
+void scriptOnFrame(std::function<void()> hook) { frameHook = std::move(hook); }
+void scriptAdvance(uint32_t ms) { now += ms; }
+void scriptSetTime(uint32_t ms) { now = ms; }
+const std::vector<PresentedFrame>& scriptFrames() { return frames; }
+const std::vector<SoundRequest>& scriptSounds() { return sounds; }
+uint32_t scriptFrameCount() { return frameCount; }
+bool scriptJoystickOpen() { return joystickOpen; }
+
+uint32_t scriptChecksum(const SDL_Surface* surface)
+{
+    // FNV-1a over the visible pixels.
+    uint32_t hash = 2166136261u;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            hash = (hash ^ pixels[y * surface->pitch + x]) * 16777619u;
+        }
+    }
+    return hash;
+}
+
+void startMedia() { SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO); }
+
+SDL_Surface* openScreen()
+{
+    screenSurface = settings.screenAvailable ? SDL_SetVideoMode(320, 240, 8, 0) : nullptr;
+    return screenSurface;
+}
+
+void hideCursor() {}
+
+void stopMedia()
+{
+    SDL_Quit();
+    screenSurface = nullptr;
+}
+
+uint32_t ticks()
+{
+    checkQuit();
+    return now;
+}
+
+void delay(uint32_t ms)
+{
+    now += ms;
+    checkQuit();
+}
+
+void idle()
+{
+    now += settings.idleMs;
+    checkQuit();
+}
+
+void openJoystick() { joystickOpen = true; }
+void closeJoystick() { joystickOpen = false; }
+
+ButtonSet readButtons()
+{
+    checkQuit();
+    if (!joystickOpen) return 0;
+    ButtonSet held = 0;
+    for (const ButtonChange& change : buttonScript) {
+        if (change.atMs > now) break;
+        held = change.held;
+    }
+    return held;
+}
+
+void presentFrame()
+{
+    ++frameCount;
+    if (settings.keepFrames && screenSurface != nullptr) frames.push_back({now, scriptChecksum(screenSurface)});
+    if (frameHook) frameHook();
+    now += settings.frameMs;
+    checkQuit();
+}
+
+PlatformEvent nextEvent()
+{
+    if (nextScriptedEvent < eventScript.size() && eventScript[nextScriptedEvent].atMs <= now) {
+        return eventScript[nextScriptedEvent++].event;
+    }
+    return PlatformEvent::None;
+}
+
+void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
+
+void handOverToLauncher()
+{
+    if (settings.launcherExists) throw LauncherReached{now};
+}
+
+void noteSoundRequest(int soundId) { sounds.push_back({now, soundId}); }

@@ -1,0 +1,246 @@
+// The real platform over SDL 1.2. BIGTOP_HANDHELD selects the handheld
+// flavour (the bare screen and joystick of the console); without it the
+// desktop flavour adds the keyboard, a window and idle time between frames.
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#ifndef BIGTOP_LAUNCHER_DIR
+#define BIGTOP_LAUNCHER_DIR "/usr/gp2x"
+#endif
+#ifndef BIGTOP_LAUNCHER_PROGRAM
+#define BIGTOP_LAUNCHER_PROGRAM "/usr/gp2x/gp2xmenu"
+#endif
+
+SDL_Surface* screenSurface = nullptr;
+
+namespace {
+
+SDL_Joystick* joystickHandle = nullptr;
+QuitHandler quitHandler = nullptr;
+
+#ifndef BIGTOP_HANDHELD
+
+// Buttons that went down since the last snapshot; a tap that starts and ends
+// between two snapshots still counts as held once.
+ButtonSet keysPressedSinceRead = 0;
+bool gamepadIsHandheld = true;
+
+int buttonOfKey(SDLKey key)
+{
+    switch (key) {
+    case SDLK_UP: return ButtonUp;
+    case SDLK_LEFT: return ButtonLeft;
+    case SDLK_DOWN: return ButtonDown;
+    case SDLK_RIGHT: return ButtonRight;
+    case SDLK_ESCAPE: return ButtonStart;
+    case SDLK_s:
+    case SDLK_TAB: return ButtonSelect;
+    case SDLK_l: return ButtonL;
+    case SDLK_r: return ButtonR;
+    case SDLK_a: return ButtonA;
+    case SDLK_b: return ButtonB;
+    case SDLK_y: return ButtonY;
+    case SDLK_x: return ButtonX;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return ButtonVolUp;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return ButtonVolDown;
+    case SDLK_SPACE: return ButtonStickPress;
+    default: return -1;
+    }
+}
+
+ButtonSet heldKeys()
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    ButtonSet held = 0;
+    for (int k = 0; k < count; ++k) {
+        if (!keys[k]) continue;
+        const int b = buttonOfKey(static_cast<SDLKey>(k));
+        if (b >= 0) held |= buttonBit(b);
+    }
+    return held;
+}
+
+void requestQuit()
+{
+    if (quitHandler != nullptr) quitHandler();
+}
+
+// Drains the whole queue so that a close request is never lost behind a
+// full queue, folding key presses into the next snapshot.
+void pumpEvents()
+{
+    SDL_Event event;
+    bool quit = false;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) quit = true;
+        if (event.type == SDL_KEYDOWN) {
+            const int b = buttonOfKey(event.key.keysym.sym);
+            if (b >= 0) keysPressedSinceRead |= buttonBit(b);
+        }
+    }
+    if (quit) requestQuit();
+}
+
+// A gamepad that is not the handheld's own 19-button device: face buttons,
+// shoulders, back/start, and the hat or the first two axes as the stick.
+ButtonSet readGamepad()
+{
+    static const int faceButtons[] = {ButtonA, ButtonB, ButtonX, ButtonY, ButtonL, ButtonR, ButtonSelect, ButtonStart};
+    ButtonSet held = 0;
+    const int buttons = SDL_JoystickNumButtons(joystickHandle);
+    for (int i = 0; i < buttons && i < 8; ++i) {
+        if (SDL_JoystickGetButton(joystickHandle, i)) held |= buttonBit(faceButtons[i]);
+    }
+    int dx = 0;
+    int dy = 0;
+    if (SDL_JoystickNumHats(joystickHandle) > 0) {
+        const Uint8 hat = SDL_JoystickGetHat(joystickHandle, 0);
+        dx = (hat & SDL_HAT_RIGHT) ? 1 : (hat & SDL_HAT_LEFT) ? -1 : 0;
+        dy = (hat & SDL_HAT_DOWN) ? 1 : (hat & SDL_HAT_UP) ? -1 : 0;
+    }
+    if (dx == 0 && dy == 0 && SDL_JoystickNumAxes(joystickHandle) >= 2) {
+        constexpr Sint16 deadZone = 16000;
+        const Sint16 ax = SDL_JoystickGetAxis(joystickHandle, 0);
+        const Sint16 ay = SDL_JoystickGetAxis(joystickHandle, 1);
+        dx = ax > deadZone ? 1 : ax < -deadZone ? -1 : 0;
+        dy = ay > deadZone ? 1 : ay < -deadZone ? -1 : 0;
+    }
+    // The eight stick directions in the handheld's numbering, by (dx, dy).
+    static const int direction[3][3] = {
+        {ButtonUpLeft, ButtonLeft, ButtonDownLeft},
+        {ButtonUp, -1, ButtonDown},
+        {ButtonUpRight, ButtonRight, ButtonDownRight},
+    };
+    const int stick = direction[dx + 1][dy + 1];
+    if (stick >= 0) held |= buttonBit(stick);
+    return held;
+}
+
+#endif
+
+} // namespace
+
+void startMedia()
+{
+#ifndef BIGTOP_HANDHELD
+    // Without a display classic SDL falls back to drivers that draw text on
+    // standard output; insist on X11 so a missing display is a plain failure.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr) {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+#endif
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+}
+
+SDL_Surface* openScreen()
+{
+#ifdef BIGTOP_HANDHELD
+    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
+#else
+    SDL_WM_SetCaption("Big Top Bounce", "Big Top Bounce");
+    screenSurface = SDL_SetVideoMode(320, 240, 8, 0);
+#endif
+    return screenSurface;
+}
+
+void hideCursor() { SDL_ShowCursor(0); }
+
+void stopMedia()
+{
+    SDL_Quit();
+    screenSurface = nullptr;
+}
+
+uint32_t ticks() { return SDL_GetTicks(); }
+
+void delay(uint32_t ms) { SDL_Delay(ms); }
+
+void idle()
+{
+#ifndef BIGTOP_HANDHELD
+    pumpEvents();
+    SDL_Delay(1);
+#endif
+}
+
+void openJoystick()
+{
+    joystickHandle = SDL_JoystickOpen(0);
+#ifndef BIGTOP_HANDHELD
+    gamepadIsHandheld = joystickHandle != nullptr && SDL_JoystickNumButtons(joystickHandle) == buttonCount;
+#endif
+}
+
+void closeJoystick()
+{
+    if (joystickHandle != nullptr) SDL_JoystickClose(joystickHandle);
+    joystickHandle = nullptr;
+}
+
+ButtonSet readButtons()
+{
+    ButtonSet held = 0;
+    // SDL_JoystickUpdate must not run before the joystick subsystem is up;
+    // a joystick that is not open reads as nothing held.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+        SDL_JoystickUpdate();
+#ifndef BIGTOP_HANDHELD
+        if (joystickHandle != nullptr && !gamepadIsHandheld) {
+            held = readGamepad();
+        } else
+#endif
+        {
+            for (int i = 0; i < buttonCount; ++i) {
+                if (SDL_JoystickGetButton(joystickHandle, i)) held |= buttonBit(i);
+            }
+        }
+    }
+#ifndef BIGTOP_HANDHELD
+    pumpEvents();
+    held |= heldKeys() | keysPressedSinceRead;
+    keysPressedSinceRead = 0;
+#endif
+    return held;
+}
+
+void presentFrame()
+{
+    SDL_Flip(screenSurface);
+#ifndef BIGTOP_HANDHELD
+    pumpEvents();
+#endif
+}
+
+PlatformEvent nextEvent()
+{
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return PlatformEvent::None;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_CLEAR) return PlatformEvent::LeaveKey;
+        return PlatformEvent::Press;
+    case SDL_JOYBUTTONDOWN: return PlatformEvent::Press;
+    case SDL_QUIT: return PlatformEvent::Close;
+    default: return PlatformEvent::Other;
+    }
+}
+
+void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
+
+void handOverToLauncher()
+{
+    if (chdir(BIGTOP_LAUNCHER_DIR) != 0) {
+        // Not examined: the launcher is tried all the same.
+    }
+    execl(BIGTOP_LAUNCHER_PROGRAM, BIGTOP_LAUNCHER_PROGRAM, static_cast<char*>(nullptr));
+}
+
+void noteSoundRequest(int) {}

@@ -1,0 +1,134 @@
+#include "app/buttons.h"
+#include "app/startup.h"
+#include "gfx/background.h"
+#include "gfx/images.h"
+#include "platform/platform_script.h"
+#include "rules/playfield.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Runs the whole program on the scripted platform until it hands over to the
+// launcher, and says when that happened.
+uint32_t runToLauncher()
+{
+    try {
+        runProgram();
+    } catch (const LauncherReached& reached) {
+        return reached.atMs;
+    }
+    ADD_FAILURE() << "the program did not hand over to the launcher";
+    return 0;
+}
+
+TEST(StartUp, RunsThroughAndHandsOverToTheLauncher)
+{
+    scriptReset();
+    runToLauncher();
+    // Shutdown released everything it made.
+    EXPECT_EQ(sheetSurface, nullptr);
+    EXPECT_EQ(fontSurface, nullptr);
+    EXPECT_EQ(monoBackground, nullptr);
+    EXPECT_EQ(colourBackground, nullptr);
+    EXPECT_FALSE(scriptJoystickOpen());
+    // Starts in mono with every source rectangle on the mono rows.
+    EXPECT_EQ(displayStyle, Mono);
+    for (int i = 0; i < segmentCount; ++i) {
+        EXPECT_EQ(segmentTable[i].sourceRect.y, initialSegmentTable[i].sourceRect.y) << i;
+    }
+    EXPECT_EQ(volumeLevel, 64);
+}
+
+TEST(StartUp, ClosingSequenceIsTwoAlarmsEachFollowedByABlackScreen)
+{
+    scriptReset();
+    runToLauncher();
+    const auto& sounds = scriptSounds();
+    ASSERT_GE(sounds.size(), 2u);
+    const SoundRequest& first = sounds[sounds.size() - 2];
+    const SoundRequest& second = sounds[sounds.size() - 1];
+    EXPECT_EQ(first.soundId, 2);
+    EXPECT_EQ(second.soundId, 2);
+    const auto& frames = scriptFrames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[frames.size() - 2].atMs, first.atMs + 300);
+    EXPECT_EQ(frames.back().atMs, second.atMs + 300);
+    EXPECT_EQ(frames.back().checksum, frames[frames.size() - 2].checksum);
+}
+
+TEST(StartUp, MissingScreenIsReportedOnStandardOutputAfterTheStartUpPause)
+{
+    ScriptSettings settings;
+    settings.screenAvailable = false;
+    scriptReset(settings);
+    scriptEvents({{5000, PlatformEvent::Press}});
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const uint32_t end = runToLauncher();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "SDL_SetVideoMode screen not initialised.\n");
+    EXPECT_NE(err.find("screen"), std::string::npos);
+    EXPECT_GE(end, 5000u); // waited for the press
+    EXPECT_TRUE(scriptFrames().empty());
+}
+
+TEST(StartUp, AudioFailureShowsTheRedScreenAndWaits)
+{
+    scriptReset();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    scriptEvents({{1000, PlatformEvent::Other}, {2000, PlatformEvent::Press}, {2000, PlatformEvent::Other}});
+    testing::internal::CaptureStderr();
+    uint32_t red = 0;
+    scriptOnFrame([&red] { red = static_cast<const uint8_t*>(screenSurface->pixels)[0]; });
+    const uint32_t end = runToLauncher();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_NE(err.find("audio"), std::string::npos);
+    ASSERT_EQ(scriptFrames().size(), 1u);
+    EXPECT_EQ(red, 0xE0u); // 255,0,0 in the default 3-3-2 palette
+    EXPECT_GE(end, 2000u);
+    EXPECT_TRUE(scriptSounds().empty());
+}
+
+TEST(StartUp, FailureWaitEndsOnCloseOrAfterTenQuietSeconds)
+{
+    struct Case {
+        std::vector<ScriptedEvent> events;
+        uint32_t endsAtLeast, endsBefore;
+    };
+    const Case cases[] = {
+        {{}, 10000, 10100},                             // nobody there
+        {{{3000, PlatformEvent::Close}}, 3000, 3100},   // window closed
+        {{{4000, PlatformEvent::LeaveKey}}, 4000, 4100}, // Escape goes straight to the launcher
+    };
+    for (const Case& c : cases) {
+        scriptReset();
+        scriptEvents(c.events);
+        startMedia();
+        uint32_t end = 0;
+        try {
+            pollQuitEvents();
+            end = ticks();
+        } catch (const LauncherReached& reached) {
+            end = reached.atMs;
+        }
+        EXPECT_GE(end, c.endsAtLeast);
+        EXPECT_LT(end, c.endsBefore);
+        stopMedia();
+    }
+}
+
+TEST(StartUp, EndsWithStatusZeroWhenThereIsNoLauncher)
+{
+    ScriptSettings settings;
+    settings.launcherExists = false;
+    scriptReset(settings);
+    EXPECT_EQ(runProgram(), 0);
+}
+
+} // namespace
