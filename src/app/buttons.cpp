@@ -1,4 +1,10 @@
 #include "app/buttons.h"
 
-int32_t volumeLevel = 0;
-uint32_t volumeBarStart = 0;
+int32_t lastMenuButton = 8;
+int32_t lastGameButton = 8;
+
+uint8_t firstPressedButton() { return noButton; }
+int32_t readMenuButtons() { return CmdNone; }
+int32_t readGameButtons() { return CmdNone; }
+int32_t runAttractInput() { return readMenuButtons(); }
+void updateVolumeBar(uint32_t) {}

@@ -1,7 +1,28 @@
-// The button readers and the master volume.
+// The button readers and the master volume (volumeLevel and volumeBarStart
+// are declared with the playfield model).
 #pragma once
+
+#include "rules/playfield.h"
 
 #include <cstdint>
 
-extern int32_t volumeLevel;     // 0..128, a multiple of 16
-extern uint32_t volumeBarStart; // tick count of the last volume press, 0 = bar hidden
+enum ButtonCommand : int32_t {
+    CmdNone = 0,
+    CmdLeave = 5,
+    CmdGameA = 12,
+    CmdGameB = 13,
+    CmdToggleOverlay = 15,
+};
+
+constexpr uint8_t noButton = 255;
+
+extern int32_t lastMenuButton;
+extern int32_t lastGameButton;
+
+// Lowest index of a held button, or 255 when none is held.
+uint8_t firstPressedButton();
+int32_t readMenuButtons();
+int32_t readGameButtons();
+// Attract mode's input: the menu reader, then the autopilot and the catch check.
+int32_t runAttractInput();
+void updateVolumeBar(uint32_t now);

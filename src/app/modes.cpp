@@ -1,3 +1,4 @@
 #include "app/modes.h"
 
-int runModeController(GameVariant) { return 5; }
+int32_t runModeController(GameVariant) { return Leave; }
+int32_t playGame(GameVariant) { return 3; }

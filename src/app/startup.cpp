@@ -5,8 +5,11 @@
 #include "audio/sound.h"
 #include "gfx/background.h"
 #include "gfx/images.h"
+#include "gfx/render.h"
 #include "platform/platform.h"
+#include "rules/game.h"
 #include "rules/playfield.h"
+#include "scores/highscores.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,13 @@ void freeSurface(SDL_Surface*& surface)
 {
     if (surface != nullptr) SDL_FreeSurface(surface);
     surface = nullptr;
+}
+
+void showBonusFlashFrame()
+{
+    drawPlayfield(segmentTable);
+    drawScore(screenSurface, gameState.score, scoreX, scoreY);
+    presentFrame();
 }
 
 // The window system asked us to end (desktop only).
@@ -100,9 +110,16 @@ int runProgram()
     hideCursor();
     if (!openSound()) return failStartUp("cannot open the audio device");
     loadSounds();
+    loadHighScores();
 
-    // Start-up pause: the jingle when the best Game A score is above 1000.
-    waitUntil(ticks(), 900);
+    // Start-up pause: the jingle (3676 ms long) when the best Game A score
+    // is above 1000, else a silent 900 ms. Nothing is drawn or read meanwhile.
+    if (topScoreGameA() > 1000) {
+        playSound(soundJingle);
+        waitUntil(ticks(), 3680);
+    } else {
+        waitUntil(ticks(), 900);
+    }
 
     if (screenSurface == nullptr) {
         std::puts("SDL_SetVideoMode screen not initialised.");
@@ -133,6 +150,7 @@ int runProgram()
     volumeLevel = 64;
     setSoundVolume(64);
 
+    bonusFlashFrame = showBonusFlashFrame;
     setQuitHandler(quitOnRequest);
     runModeController(GameA);
     setQuitHandler(nullptr);

@@ -76,6 +76,8 @@ SegmentTable segmentTable = {
 
 FallerSlotTable fallerSlots = {};
 GameState gameState = {};
+int32_t volumeLevel = 0;
+uint32_t volumeBarStart = 0;
 
 void clearSegments(SegmentTable& segments, uint8_t lit)
 {

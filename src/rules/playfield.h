@@ -80,6 +80,12 @@ extern SegmentTable segmentTable;
 extern FallerSlotTable fallerSlots;
 extern GameState gameState;
 
+// The master volume and the time of its last change belong to the button
+// readers, but a new game hides the bar and the renderer draws it, so they
+// live down here where every layer can reach them.
+extern int32_t volumeLevel;     // 0..128, a multiple of 16
+extern uint32_t volumeBarStart; // tick count of the last volume press; 0 = bar hidden
+
 // The source rectangles every segment starts with (mono rows of the sheet).
 extern const SegmentTable initialSegmentTable;
 

@@ -1,0 +1,3 @@
+#include "scores/entry.h"
+
+int32_t enterHighScore(int32_t) { return 3; }
