@@ -2,6 +2,7 @@
 // are declared with the playfield model).
 #pragma once
 
+#include "platform/platform.h"
 #include "rules/playfield.h"
 
 #include <cstdint>
@@ -14,13 +15,9 @@ enum ButtonCommand : int32_t {
     CmdToggleOverlay = 15,
 };
 
-constexpr uint8_t noButton = 255;
-
 extern int32_t lastMenuButton;
 extern int32_t lastGameButton;
 
-// Lowest index of a held button, or 255 when none is held.
-uint8_t firstPressedButton();
 int32_t readMenuButtons();
 int32_t readGameButtons();
 // Attract mode's input: the menu reader, then the autopilot and the catch check.

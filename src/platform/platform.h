@@ -60,6 +60,11 @@ void closeJoystick();
 // One fresh reading of all 19 buttons.
 ButtonSet readButtons();
 
+// Lowest index of a held button, or 255 when none is held. Used by the
+// start of the mode controller and by the initials entry.
+constexpr uint8_t noButton = 255;
+uint8_t firstPressedButton();
+
 // Shows screenSurface.
 void presentFrame();
 
