@@ -63,7 +63,14 @@ ButtonSet readButtons();
 // Lowest index of a held button, or 255 when none is held. Used by the
 // start of the mode controller and by the initials entry.
 constexpr uint8_t noButton = 255;
-uint8_t firstPressedButton();
+inline uint8_t firstPressedButton()
+{
+    const ButtonSet held = readButtons();
+    for (uint8_t i = 0; i < buttonCount; ++i) {
+        if (held & buttonBit(i)) return i;
+    }
+    return noButton;
+}
 
 // Shows screenSurface.
 void presentFrame();
