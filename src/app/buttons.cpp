@@ -1,9 +1,102 @@
 #include "app/buttons.h"
 
+#include "audio/sound.h"
+#include "gfx/background.h"
+#include "gfx/render.h"
+#include "rules/game.h"
+
 int32_t lastMenuButton = 8;
 int32_t lastGameButton = 8;
 
-int32_t readMenuButtons() { return CmdNone; }
-int32_t readGameButtons() { return CmdNone; }
-int32_t runAttractInput() { return readMenuButtons(); }
-void updateVolumeBar(uint32_t) {}
+namespace {
+
+constexpr int32_t volumeStep = 16;
+constexpr int32_t volumeTop = 128;
+constexpr int32_t volumeBarMs = 1000;
+
+bool held(ButtonSet buttons, int id) { return (buttons & buttonBit(id)) != 0; }
+
+// A new press of a volume button: the first one only brings the bar up; the
+// level changes only while the bar is showing.
+void pressVolume(int32_t direction)
+{
+    if (volumeBarStart != 0) {
+        if (direction > 0 && volumeLevel <= volumeTop - volumeStep) volumeLevel += volumeStep;
+        if (direction < 0 && volumeLevel > volumeStep - 1) volumeLevel -= volumeStep;
+        setSoundVolume(volumeLevel);
+    }
+    volumeBarStart = ticks();
+}
+
+// Acts once per press of an edge-triggered button: returns true when the
+// reader's memory did not already hold it.
+bool newPress(int32_t& memory, int32_t id)
+{
+    if (memory == id) return false;
+    memory = id;
+    return true;
+}
+
+} // namespace
+
+int32_t readMenuButtons()
+{
+    const ButtonSet buttons = readButtons();
+    if (held(buttons, ButtonA)) return CmdGameA;
+    if (held(buttons, ButtonB)) return CmdGameB;
+    if (held(buttons, ButtonX)) return newPress(lastMenuButton, ButtonX) ? CmdToggleOverlay : CmdNone;
+    if (held(buttons, ButtonStart)) return CmdLeave;
+    if (held(buttons, ButtonSelect)) {
+        if (newPress(lastMenuButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
+    } else if (held(buttons, ButtonVolUp)) {
+        if (newPress(lastMenuButton, ButtonVolUp)) pressVolume(+1);
+    } else if (held(buttons, ButtonVolDown)) {
+        if (newPress(lastMenuButton, ButtonVolDown)) pressVolume(-1);
+    } else {
+        lastMenuButton = 8;
+    }
+    return CmdNone;
+}
+
+int32_t readGameButtons()
+{
+    const ButtonSet buttons = readButtons();
+    // Left and L share one memory value, right and R another, so sliding
+    // from one to the other without letting go moves only once.
+    if (held(buttons, ButtonL) || held(buttons, ButtonLeft)) {
+        if (newPress(lastGameButton, ButtonL)) moveCatcher(-1);
+    } else if (held(buttons, ButtonR) || held(buttons, ButtonRight)) {
+        if (newPress(lastGameButton, ButtonR)) moveCatcher(+1);
+    } else if (held(buttons, ButtonStart)) {
+        return CmdLeave;
+    } else if (held(buttons, ButtonSelect)) {
+        if (newPress(lastGameButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
+    } else if (held(buttons, ButtonVolUp)) {
+        if (newPress(lastGameButton, ButtonVolUp)) pressVolume(+1);
+    } else if (held(buttons, ButtonVolDown)) {
+        if (newPress(lastGameButton, ButtonVolDown)) pressVolume(-1);
+    } else {
+        lastGameButton = 8;
+    }
+    checkCatches();
+    return CmdNone;
+}
+
+int32_t runAttractInput()
+{
+    const int32_t command = readMenuButtons();
+    runAutopilotIfDue();
+    checkCatches();
+    return command;
+}
+
+void updateVolumeBar(uint32_t now)
+{
+    // 0 means hidden: without that test the bar would flash up in any frame
+    // drawn during the first second after the machine started.
+    if (volumeBarStart != 0 && static_cast<int32_t>(now - volumeBarStart) < volumeBarMs) {
+        drawVolumeBar();
+    } else {
+        volumeBarStart = 0;
+    }
+}

@@ -15,6 +15,23 @@ enum ModeState : int32_t {
     PlayGameB = 13,
 };
 
+// The controller's variables, alive for one call of runModeController.
+struct ModeController {
+    int32_t state;
+    GameVariant demoVariant;
+    int32_t heldScore;
+    int32_t savedVolume;
+    int32_t overlayPage;
+    int32_t overlayVisible;
+    uint32_t modeTimer;
+    // Set while the sound is muted by attract mode and no player's game has
+    // started since: a re-entry must not overwrite the remembered level.
+    bool mutedByAttract;
+};
+
+// The running controller, for the tests to watch; null outside it.
+extern const ModeController* activeModeController;
+
 // Runs until the player asks to leave; returns 5.
 int32_t runModeController(GameVariant firstDemoVariant);
 // One player's game; 3 when the third miss ended it, 5 when Start did.

@@ -28,6 +28,7 @@ uint32_t runToLauncher()
 TEST(StartUp, RunsThroughAndHandsOverToTheLauncher)
 {
     scriptReset();
+    scriptButtons({{2000, buttonBit(ButtonStart)}});
     runToLauncher();
     // Shutdown released everything it made.
     EXPECT_EQ(sheetSurface, nullptr);
@@ -40,12 +41,13 @@ TEST(StartUp, RunsThroughAndHandsOverToTheLauncher)
     for (int i = 0; i < segmentCount; ++i) {
         EXPECT_EQ(segmentTable[i].sourceRect.y, initialSegmentTable[i].sourceRect.y) << i;
     }
-    EXPECT_EQ(volumeLevel, 64);
+    EXPECT_EQ(volumeLevel, 0); // left from attract mode, which mutes
 }
 
 TEST(StartUp, ClosingSequenceIsTwoAlarmsEachFollowedByABlackScreen)
 {
     scriptReset();
+    scriptButtons({{2000, buttonBit(ButtonStart)}});
     runToLauncher();
     const auto& sounds = scriptSounds();
     ASSERT_GE(sounds.size(), 2u);
@@ -128,6 +130,7 @@ TEST(StartUp, EndsWithStatusZeroWhenThereIsNoLauncher)
     ScriptSettings settings;
     settings.launcherExists = false;
     scriptReset(settings);
+    scriptButtons({{2000, buttonBit(ButtonStart)}});
     EXPECT_EQ(runProgram(), 0);
 }
 

@@ -1,0 +1,75 @@
+// Runs the whole program on the scripted platform and keeps a trace of what
+// every presented frame showed.
+#pragma once
+
+#include "app/buttons.h"
+#include "app/modes.h"
+#include "app/startup.h"
+#include "platform/platform_script.h"
+#include "rules/playfield.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+struct FrameTrace {
+    uint32_t atMs;
+    int32_t state; // -1 outside the mode controller
+    int32_t overlayPage;
+    int32_t overlayVisible;
+    int32_t volumeLevel;
+    uint32_t volumeBarStart;
+    int32_t score;
+    int32_t misses;
+    int32_t lane;
+    GameVariant variant;
+};
+
+class FlowTest : public testing::Test {
+protected:
+    std::vector<FrameTrace> trace;
+    uint32_t endedAt = 0;
+
+    // Plays the program with the given button script until it hands over.
+    void run(std::vector<ButtonChange> buttons, uint32_t frameMs = 1)
+    {
+        ScriptSettings settings;
+        settings.frameMs = frameMs;
+        scriptReset(settings);
+        scriptButtons(std::move(buttons));
+        scriptOnFrame([this] {
+            const ModeController* mode = activeModeController;
+            trace.push_back({ticks(), mode ? mode->state : -1, mode ? mode->overlayPage : -1,
+                             mode ? mode->overlayVisible : -1, volumeLevel, volumeBarStart, gameState.score,
+                             gameState.misses, gameState.lane, gameState.variant});
+        });
+        try {
+            runProgram();
+            ADD_FAILURE() << "no hand-over to the launcher";
+        } catch (const LauncherReached& reached) {
+            endedAt = reached.atMs;
+        }
+        activeModeController = nullptr;
+    }
+
+    // The frames of the mode controller, without the closing sequence.
+    std::vector<FrameTrace> controllerFrames() const
+    {
+        std::vector<FrameTrace> frames;
+        for (const FrameTrace& f : trace) {
+            if (f.state != -1) frames.push_back(f);
+        }
+        return frames;
+    }
+
+    const FrameTrace* firstFrameAtOrAfter(uint32_t ms) const
+    {
+        for (const FrameTrace& f : trace) {
+            if (f.atMs >= ms && f.state != -1) return &f;
+        }
+        return nullptr;
+    }
+};
+
+inline ButtonChange press(uint32_t atMs, int button) { return {atMs, buttonBit(button)}; }
+inline ButtonChange release(uint32_t atMs) { return {atMs, 0}; }

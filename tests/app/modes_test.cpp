@@ -1,0 +1,105 @@
+#include "app/buttons.h"
+#include "audio/sound.h"
+#include "flow_fixture.h"
+
+namespace {
+
+constexpr uint32_t controllerStart = 900; // after the silent start-up pause
+
+TEST_F(FlowTest, AButtonHeldAtEntryKeepsTheScreenUnchangedUntilReleased)
+{
+    run({press(0, ButtonStart), release(1500), press(3000, ButtonStart)});
+    const auto frames = controllerFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().atMs, 1500u);
+    EXPECT_EQ(frames.front().state, Attract);
+    // Start in attract mode leaves without drawing that pass's frame.
+    EXPECT_EQ(frames.back().atMs, 2999u);
+    EXPECT_GE(endedAt, 3000u);
+}
+
+TEST_F(FlowTest, OverlayPagesChangeEveryFiveSecondsInOrder)
+{
+    run({press(23000, ButtonStart)});
+    const auto frames = controllerFrames();
+    ASSERT_FALSE(frames.empty());
+    const uint32_t start = frames.front().atMs;
+    EXPECT_EQ(start, controllerStart);
+    // The page counter moves in the pass at 5000 ms; the next frame shows it.
+    struct Case {
+        uint32_t atMs;
+        int32_t page;
+    };
+    for (const Case& c : {Case{4999, 0}, Case{5000, 1}, Case{9999, 1}, Case{10000, 2}, Case{15000, 3}, Case{20000, 0}}) {
+        const FrameTrace* f = firstFrameAtOrAfter(start + c.atMs);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->overlayPage, c.page) << c.atMs;
+    }
+}
+
+TEST_F(FlowTest, XTogglesTheOverlayOncePerPressWithoutDrawingThatPass)
+{
+    run({press(2000, ButtonX), release(2500), press(3000, ButtonX), release(3100), press(4000, ButtonX), release(4100),
+         press(5000, ButtonStart)});
+    struct Case {
+        uint32_t atMs;
+        int32_t visible;
+    };
+    for (const Case& c : {Case{1999, 1}, Case{2001, 0}, Case{2499, 0}, Case{2600, 0}, Case{3001, 1}, Case{4001, 0}}) {
+        const FrameTrace* f = firstFrameAtOrAfter(c.atMs);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->overlayVisible, c.visible) << c.atMs;
+    }
+    // The toggling pass draws nothing, so the one frame at 2000 ms already
+    // comes from the next pass, with the overlay hidden.
+    int framesAt2000 = 0;
+    for (const FrameTrace& f : trace) framesAt2000 += f.atMs == 2000 ? 1 : 0;
+    EXPECT_EQ(framesAt2000, 1);
+    EXPECT_EQ(firstFrameAtOrAfter(2000)->overlayVisible, 0);
+}
+
+TEST_F(FlowTest, VolumeBarFirstPressOnlyShowsItThenStepsWhileShowing)
+{
+    run({press(2000, ButtonVolUp), release(2050), press(2500, ButtonVolUp), release(2550), press(4100, ButtonVolUp),
+         release(4150), press(6000, ButtonStart)});
+    // Attract mode is muted: the first press only shows the bar at level 0.
+    EXPECT_EQ(firstFrameAtOrAfter(2001)->volumeLevel, 0);
+    EXPECT_EQ(firstFrameAtOrAfter(2001)->volumeBarStart, 2000u);
+    EXPECT_EQ(firstFrameAtOrAfter(2501)->volumeLevel, 16);
+    // The bar stays 1000 ms after the last press, then the next press only shows it again.
+    EXPECT_EQ(firstFrameAtOrAfter(3499)->volumeBarStart, 2500u);
+    EXPECT_EQ(firstFrameAtOrAfter(3501)->volumeBarStart, 0u);
+    EXPECT_EQ(firstFrameAtOrAfter(4101)->volumeLevel, 16);
+}
+
+TEST_F(FlowTest, AStartsGameAAtTheRememberedVolumeAndStartEndsItAtOnce)
+{
+    run({press(2000, ButtonA), release(2100), press(3000, ButtonStart)});
+    const FrameTrace* inGame = firstFrameAtOrAfter(2200);
+    ASSERT_NE(inGame, nullptr);
+    EXPECT_EQ(inGame->state, PlayGameA);
+    EXPECT_EQ(inGame->variant, GameA);
+    EXPECT_EQ(inGame->volumeLevel, 64);
+    // Start ends the game without the three alarms; a score of 0 earns no
+    // place, so the hold's first pass finds Start still held and leaves.
+    const auto frames = controllerFrames();
+    EXPECT_EQ(frames.back().state, PostGame);
+    EXPECT_EQ(frames.back().atMs, 3000u);
+    int alarmsBeforeClosing = 0;
+    for (const SoundRequest& s : scriptSounds()) {
+        if (s.soundId == soundAlarm && s.atMs < 3000) ++alarmsBeforeClosing;
+    }
+    EXPECT_EQ(alarmsBeforeClosing, 0);
+}
+
+TEST_F(FlowTest, AVolumeSetInAttractModeHoldsForTheGame)
+{
+    run({press(2000, ButtonVolUp), release(2050), press(2300, ButtonVolUp), release(2350), press(3000, ButtonB),
+         release(3100), press(4000, ButtonStart)});
+    const FrameTrace* inGame = firstFrameAtOrAfter(3200);
+    ASSERT_NE(inGame, nullptr);
+    EXPECT_EQ(inGame->state, PlayGameB);
+    EXPECT_EQ(inGame->volumeLevel, 16);
+}
+
+} // namespace
