@@ -3,9 +3,12 @@
 // desktop flavour adds the keyboard, a window and idle time between frames.
 #include "platform/platform.h"
 
+#ifndef BIGTOP_HANDHELD
+#include "platform/desktop_window.h"
+#endif
+
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #ifndef BIGTOP_LAUNCHER_DIR
@@ -80,10 +83,20 @@ void pumpEvents()
     SDL_Event event;
     bool quit = false;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) quit = true;
-        if (event.type == SDL_KEYDOWN) {
-            const int b = buttonOfKey(event.key.keysym.sym);
+        switch (event.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_VIDEOEXPOSE: invalidateDesktopFrame(); break;
+        case SDL_KEYDOWN: {
+            const SDLKey key = event.key.keysym.sym;
+            if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
+                toggleDesktopFullscreen();
+                break;
+            }
+            const int b = buttonOfKey(key);
             if (b >= 0) keysPressedSinceRead |= buttonBit(b);
+            break;
+        }
+        default: break;
         }
     }
     if (quit) requestQuit();
@@ -145,8 +158,7 @@ SDL_Surface* openScreen()
 #ifdef BIGTOP_HANDHELD
     screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
 #else
-    SDL_WM_SetCaption("Big Top Bounce", "Big Top Bounce");
-    screenSurface = SDL_SetVideoMode(320, 240, 8, 0);
+    screenSurface = openDesktopScreen();
 #endif
     return screenSurface;
 }
@@ -155,6 +167,9 @@ void hideCursor() { SDL_ShowCursor(0); }
 
 void stopMedia()
 {
+#ifndef BIGTOP_HANDHELD
+    closeDesktopScreen();
+#endif
     SDL_Quit();
     screenSurface = nullptr;
 }
@@ -213,14 +228,22 @@ ButtonSet readButtons()
 
 void presentFrame()
 {
+#ifdef BIGTOP_HANDHELD
     SDL_Flip(screenSurface);
-#ifndef BIGTOP_HANDHELD
+#else
+    showDesktopFrame();
     pumpEvents();
+    // The frame loops run flat out on the handheld; here a millisecond's
+    // rest per frame leaves the CPU idle and still keeps every tick rule
+    // (steps down to 4 ms) within about a millisecond.
+    SDL_Delay(1);
 #endif
 }
 
 PlatformEvent nextEvent()
 {
+    // With no video there is no event source: nobody can press anything.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return PlatformEvent::Close;
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return PlatformEvent::None;
     switch (event.type) {

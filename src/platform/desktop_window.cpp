@@ -1,0 +1,195 @@
+#ifndef BIGTOP_HANDHELD
+#include "platform/desktop_window.h"
+
+#include "assets/embedded.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int canvasWidth = 320;
+constexpr int canvasHeight = 240;
+constexpr int maxScale = 4;
+
+SDL_Surface* canvas = nullptr;
+SDL_Surface* window = nullptr;
+int desktopWidth = 0;
+int desktopHeight = 0;
+int windowScale = 1;
+bool fullscreen = false;
+bool frameOnDisplay = false;
+uint8_t shownPixels[canvasWidth * canvasHeight];
+Uint32 pixelOfIndex[256];
+
+// The library's default palette for 8-bit screens: 3 bits red, 3 green, 2
+// blue, each spread over 0-255. Every colour of the game is chosen against
+// it, so the canvas must carry exactly this one.
+void setDefaultPalette(SDL_Surface* surface)
+{
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        int r = i & 0xe0;
+        r |= r >> 3 | r >> 6;
+        int g = (i << 3) & 0xe0;
+        g |= g >> 3 | g >> 6;
+        int b = i & 0x3;
+        b |= b << 2;
+        b |= b << 4;
+        colours[i] = {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 0};
+    }
+    SDL_SetColors(surface, colours, 0, 256);
+}
+
+// The largest whole factor that leaves room for panels and window frames.
+int fittingScale(int width, int height, bool full)
+{
+    const int usableW = full ? width : width * 9 / 10;
+    const int usableH = full ? height : height * 85 / 100;
+    int scale = maxScale;
+    while (scale > 1 && (canvasWidth * scale > usableW || canvasHeight * scale > usableH)) --scale;
+    return scale;
+}
+
+void setWindowIcon()
+{
+    // The title artwork, shrunk to 64 pixels wide, on a transparent square.
+    constexpr int iconSize = 64;
+    constexpr int titleX = 0, titleY = 447, titleW = 156, titleH = 62;
+    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, iconSize, iconSize, 8, 0, 0, 0, 0);
+    if (icon == nullptr) return;
+    SDL_Color colours[256];
+    const unsigned char* entry = sheetBmp + 54;
+    for (SDL_Color& colour : colours) {
+        colour = {entry[2], entry[1], entry[0], 0};
+        entry += 4;
+    }
+    SDL_SetColors(icon, colours, 0, 256);
+    const Uint32 key = SDL_MapRGB(icon->format, 255, 102, 255);
+    SDL_FillRect(icon, nullptr, key);
+    const unsigned char* pixels = sheetBmp + 1078;
+    const int iconH = titleH * iconSize / titleW;
+    const int top = (iconSize - iconH) / 2;
+    auto* out = static_cast<Uint8*>(icon->pixels);
+    for (int y = 0; y < iconH; ++y) {
+        for (int x = 0; x < iconSize; ++x) {
+            const int sx = titleX + x * titleW / iconSize;
+            const int sy = titleY + y * titleH / iconH;
+            out[(top + y) * icon->pitch + x] = pixels[sy * 320 + sx];
+        }
+    }
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, key);
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
+}
+
+bool setWindowMode(bool full)
+{
+    int width = canvasWidth * windowScale;
+    int height = canvasHeight * windowScale;
+    Uint32 flags = SDL_SWSURFACE;
+    if (full && desktopWidth > 0) {
+        width = desktopWidth;
+        height = desktopHeight;
+        flags |= SDL_FULLSCREEN;
+    }
+    // 32 bits whatever the display has: the library converts if it must, and
+    // the scaler needs only one pixel size.
+    SDL_Surface* mode = SDL_SetVideoMode(width, height, 32, flags);
+    if (mode == nullptr) return false;
+    window = mode;
+    fullscreen = full;
+    for (int i = 0; i < 256; ++i) {
+        const SDL_Color c = canvas->format->palette->colors[i];
+        pixelOfIndex[i] = SDL_MapRGB(window->format, c.r, c.g, c.b);
+    }
+    invalidateDesktopFrame();
+    return true;
+}
+
+void scaleInto(const uint8_t* source, int scale, int left, int top)
+{
+    for (int y = 0; y < canvasHeight; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(window->pixels) + (top + y * scale) * window->pitch) +
+                    left;
+        const uint8_t* in = source + y * canvasWidth;
+        Uint32* out = row;
+        for (int x = 0; x < canvasWidth; ++x) {
+            const Uint32 p = pixelOfIndex[in[x]];
+            for (int k = 0; k < scale; ++k) *out++ = p;
+        }
+        for (int k = 1; k < scale; ++k) {
+            std::memcpy(reinterpret_cast<uint8_t*>(row) + k * window->pitch, row,
+                        static_cast<size_t>(canvasWidth * scale) * sizeof(Uint32));
+        }
+    }
+}
+
+} // namespace
+
+SDL_Surface* openDesktopScreen()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr) {
+        desktopWidth = info->current_w;
+        desktopHeight = info->current_h;
+    }
+    windowScale = desktopWidth > 0 ? fittingScale(desktopWidth, desktopHeight, false) : 2;
+    canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, canvasWidth, canvasHeight, 8, 0, 0, 0, 0);
+    if (canvas == nullptr) return nullptr;
+    setDefaultPalette(canvas);
+    SDL_WM_SetCaption("Big Top Bounce", "Big Top Bounce");
+    setWindowIcon();
+    if (!setWindowMode(false)) {
+        SDL_FreeSurface(canvas);
+        canvas = nullptr;
+        return nullptr;
+    }
+    return canvas;
+}
+
+void invalidateDesktopFrame() { frameOnDisplay = false; }
+
+void showDesktopFrame()
+{
+    if (window == nullptr || canvas == nullptr) return;
+    // A picture that stands still costs nothing to present.
+    uint8_t current[canvasWidth * canvasHeight];
+    for (int y = 0; y < canvasHeight; ++y) {
+        std::memcpy(current + y * canvasWidth, static_cast<uint8_t*>(canvas->pixels) + y * canvas->pitch, canvasWidth);
+    }
+    if (frameOnDisplay && std::memcmp(current, shownPixels, sizeof current) == 0) return;
+    std::memcpy(shownPixels, current, sizeof current);
+
+    int scale = windowScale;
+    if (fullscreen) scale = fittingScale(window->w, window->h, true);
+    const int left = (window->w - canvasWidth * scale) / 2;
+    const int top = (window->h - canvasHeight * scale) / 2;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return;
+    if (!frameOnDisplay && (left > 0 || top > 0)) {
+        // Black borders around the centred picture.
+        std::memset(window->pixels, 0, static_cast<size_t>(window->pitch) * window->h);
+    }
+    scaleInto(current, scale, left, top);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    SDL_UpdateRect(window, 0, 0, 0, 0);
+    frameOnDisplay = true;
+}
+
+void toggleDesktopFullscreen()
+{
+    if (!setWindowMode(!fullscreen)) {
+        std::fprintf(stderr, "bigtop: cannot switch the display mode: %s\n", SDL_GetError());
+        setWindowMode(fullscreen);
+    }
+    showDesktopFrame();
+}
+
+void closeDesktopScreen()
+{
+    if (canvas != nullptr) SDL_FreeSurface(canvas);
+    canvas = nullptr;
+    window = nullptr;
+}
+#endif
