@@ -187,9 +187,7 @@ int32_t runModeController(GameVariant firstDemoVariant)
         case PlayGameA: state = runPlayerGame(mode, GameA); break;
         case PlayGameB: state = runPlayerGame(mode, GameB); break;
         case Leave:
-        default:
-            activeModeController = nullptr;
-            return Leave;
+        default: activeModeController = nullptr; return Leave;
         }
     }
 }

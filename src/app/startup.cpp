@@ -18,10 +18,7 @@ namespace {
 
 constexpr uint32_t failureWaitLimitMs = 10000;
 
-void reportFailure(const char* what)
-{
-    std::fprintf(stderr, "bigtop: %s: %s\n", what, SDL_GetError());
-}
+void reportFailure(const char* what) { std::fprintf(stderr, "bigtop: %s: %s\n", what, SDL_GetError()); }
 
 void showFailureScreen()
 {
@@ -76,9 +73,7 @@ void pollQuitEvents()
     for (;;) {
         const PlatformEvent event = nextEvent();
         switch (event) {
-        case PlatformEvent::LeaveKey:
-            quitToMenu();
-            std::exit(0);
+        case PlatformEvent::LeaveKey: quitToMenu(); std::exit(0);
         case PlatformEvent::Press: pressSeen = true; break;
         case PlatformEvent::Close: return;
         case PlatformEvent::Other: break;

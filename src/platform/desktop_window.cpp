@@ -111,8 +111,8 @@ bool setWindowMode(bool full)
 void scaleInto(const uint8_t* source, int scale, int left, int top)
 {
     for (int y = 0; y < canvasHeight; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(window->pixels) + (top + y * scale) * window->pitch) +
-                    left;
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<uint8_t*>(window->pixels) + (top + y * scale) * window->pitch) + left;
         const uint8_t* in = source + y * canvasWidth;
         Uint32* out = row;
         for (int x = 0; x < canvasWidth; ++x) {

@@ -38,8 +38,8 @@ struct LauncherReached {
 
 struct ScriptSettings {
     uint32_t startMs = 0;
-    uint32_t frameMs = 1;       // clock advance per presented frame
-    uint32_t idleMs = 1;        // clock advance per busy-wait turn
+    uint32_t frameMs = 1; // clock advance per presented frame
+    uint32_t idleMs = 1;  // clock advance per busy-wait turn
     bool screenAvailable = true;
     bool launcherExists = true; // false: handOverToLauncher returns
     bool keepFrames = true;

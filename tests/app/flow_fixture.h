@@ -26,7 +26,7 @@ struct FrameTrace {
 };
 
 class FlowTest : public testing::Test {
-protected:
+  protected:
     std::vector<FrameTrace> trace;
     uint32_t endedAt = 0;
 

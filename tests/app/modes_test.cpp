@@ -30,7 +30,8 @@ TEST_F(FlowTest, OverlayPagesChangeEveryFiveSecondsInOrder)
         uint32_t atMs;
         int32_t page;
     };
-    for (const Case& c : {Case{4999, 0}, Case{5000, 1}, Case{9999, 1}, Case{10000, 2}, Case{15000, 3}, Case{20000, 0}}) {
+    for (const Case& c :
+         {Case{4999, 0}, Case{5000, 1}, Case{9999, 1}, Case{10000, 2}, Case{15000, 3}, Case{20000, 0}}) {
         const FrameTrace* f = firstFrameAtOrAfter(start + c.atMs);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->overlayPage, c.page) << c.atMs;

@@ -104,8 +104,8 @@ TEST(StartUp, FailureWaitEndsOnCloseOrAfterTenQuietSeconds)
         uint32_t endsAtLeast, endsBefore;
     };
     const Case cases[] = {
-        {{}, 10000, 10100},                             // nobody there
-        {{{3000, PlatformEvent::Close}}, 3000, 3100},   // window closed
+        {{}, 10000, 10100},                              // nobody there
+        {{{3000, PlatformEvent::Close}}, 3000, 3100},    // window closed
         {{{4000, PlatformEvent::LeaveKey}}, 4000, 4100}, // Escape goes straight to the launcher
     };
     for (const Case& c : cases) {
