@@ -1,3 +1,116 @@
 #include "scores/entry.h"
 
-int32_t enterHighScore(int32_t) { return 3; }
+#include "gfx/render.h"
+#include "platform/platform.h"
+#include "rules/playfield.h"
+#include "scores/highscores.h"
+
+#include <cstring>
+
+namespace {
+
+// Space, digits, capitals: the symbols an initial can take, in cycle order.
+constexpr char entrySymbols[] = " 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int entrySymbolCount = sizeof entrySymbols - 1;
+static_assert(entrySymbolCount == 37);
+
+constexpr uint32_t blinkHalfPeriodMs = 200;
+
+// True from the moment the new entry is in the table until it is saved.
+bool entryOpen = false;
+
+int symbolIndex(char c)
+{
+    for (int i = 0; i < entrySymbolCount; ++i) {
+        if (entrySymbols[i] == c) return i;
+    }
+    return 0; // the entry only ever holds symbols of the cycle
+}
+
+char stepSymbol(char c, int step)
+{
+    return entrySymbols[(symbolIndex(c) + step + entrySymbolCount) % entrySymbolCount];
+}
+
+// Where the new score goes in the half starting at `first`, or -1 when it
+// does not beat the half's last entry. Equal scores stay above the new one.
+int insertionIndex(int first, int32_t score)
+{
+    int place = first + 4;
+    if (score <= highScores[place].score) return -1;
+    while (place > first && score > highScores[place - 1].score) --place;
+    return place;
+}
+
+// Shows the entry screen until B is read; the frame with B is still shown.
+void runEntryScreen(HighScoreEntry& entry, int row)
+{
+    int cursor = 0;
+    bool blinkVisible = true;
+    uint32_t blinkTime = ticks();
+    uint8_t lastButton = noButton;
+    bool ended = false;
+    while (!ended) {
+        const uint32_t now = ticks();
+        if (static_cast<int32_t>(now - blinkTime) >= static_cast<int32_t>(blinkHalfPeriodMs)) {
+            blinkTime = now;
+            blinkVisible = !blinkVisible;
+        }
+
+        drawPlayfield(segmentTable);
+        drawHighScorePage();
+        if (!blinkVisible) drawText(screenSurface, " ", 39 + 22 * cursor, 70 + 30 * row);
+
+        // Directions act once per press; B ends the entry whatever came before.
+        const uint8_t button = firstPressedButton();
+        switch (button) {
+        case ButtonUp:
+        case ButtonDown:
+            if (lastButton != button) entry.name[cursor] = stepSymbol(entry.name[cursor], button == ButtonUp ? 1 : -1);
+            lastButton = button;
+            break;
+        case ButtonLeft:
+            if (lastButton != button && cursor > 0) --cursor;
+            lastButton = button;
+            break;
+        case ButtonRight:
+            if (lastButton != button && cursor < 2) ++cursor;
+            lastButton = button;
+            break;
+        case ButtonB: ended = true; break;
+        default: lastButton = noButton; break;
+        }
+        presentFrame();
+    }
+}
+
+} // namespace
+
+int32_t enterHighScore(int32_t score)
+{
+    const int first = gameState.variant == GameA ? 0 : 5;
+    const int place = insertionIndex(first, score);
+    if (place < 0) return 3;
+
+    // Lowest first, so each entry moves whole into the place below; the
+    // half's old last entry drops out and the other half is never touched.
+    for (int i = first + 4; i > place; --i) highScores[i] = highScores[i - 1];
+    HighScoreEntry& entry = highScores[place];
+    std::memcpy(entry.name, "AAA", 4);
+    entry.score = score;
+
+    entryOpen = true;
+    runEntryScreen(entry, place - first);
+    saveHighScores();
+    entryOpen = false;
+
+    // The last frame stays up until every button is let go, so no press
+    // carries over into attract mode.
+    while (firstPressedButton() != noButton) idle();
+    return 1;
+}
+
+void saveHighScoresIfEntryOpen()
+{
+    if (entryOpen) saveHighScores();
+}

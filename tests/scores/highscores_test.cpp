@@ -1,0 +1,351 @@
+#include "scores/highscores.h"
+#include "scores/scorefile.h"
+#include "tests/scores/score_files.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+// The built-in table as the file must hold it, written out by hand.
+const std::string defaultFileBytes = "KUV\0\xf4\x01\0\0"
+                                     "DZO\0\x90\x01\0\0"
+                                     "WEP\0\x2c\x01\0\0"
+                                     "MYT\0\xc8\0\0\0"
+                                     " QN\0\x64\0\0\0"
+                                     "KUV\0\xf4\x01\0\0"
+                                     "DZO\0\x90\x01\0\0"
+                                     "WEP\0\x2c\x01\0\0"
+                                     "MYT\0\xc8\0\0\0"
+                                     " QN\0\x64\0\0\0"s;
+
+int countLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(ScoreFile, FirstStartWritesTheBuiltInTableByteForByte)
+{
+    TempWorkDir dir;
+    loadHighScores();
+    ASSERT_EQ(defaultFileBytes.size(), 80u);
+    EXPECT_EQ(readFile("score.dat"), defaultFileBytes);
+    EXPECT_EQ(tableBytes(), defaultFileBytes);
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+}
+
+TEST(ScoreFile, RecordsAreANameAndALittleEndianScore)
+{
+    TempWorkDir dir;
+    std::string bytes = defaultFileBytes;
+    bytes.replace(0, 8, "ABC\0\x04\x03\x02\x01"s);   // 0x01020304
+    bytes.replace(32, 8, "XY\0\0\xfe\xff\xff\xff"s); // -2
+    bytes.replace(40, 8, "Q\0\0\0\x10\x27\0\0"s);    // 10000
+    writeFile("score.dat", bytes);
+    loadHighScores();
+    EXPECT_STREQ(highScores[0].name, "ABC");
+    EXPECT_EQ(highScores[0].score, 0x01020304);
+    EXPECT_STREQ(highScores[4].name, "XY");
+    EXPECT_EQ(highScores[4].score, -2);
+    EXPECT_EQ(highScores[5].score, 10000);
+    // Only entry 0 counts, even with a better Game B score.
+    EXPECT_EQ(topScoreGameA(), 0x01020304);
+    highScores[0].score = 3;
+    EXPECT_EQ(topScoreGameA(), 3);
+}
+
+// ---- What start-up and a save do with every kind of score.dat ----
+
+constexpr uid_t playerId = 65534; // an ordinary user: root writes anywhere
+
+void startUp() { loadHighScores(); }
+
+void startUpAndSave()
+{
+    loadHighScores();
+    highScores[0] = {"NEW", 777};
+    highScores[9] = {"ZZZ", -3};
+    saveHighScores();
+}
+
+// Runs `step` as the player; when the tests run as root it runs in a child
+// process with an ordinary user's ids, since root ignores permission bits.
+// Returns the table in memory afterwards.
+std::string runAsPlayer(bool asPlayer, void (*step)())
+{
+    if (!asPlayer || geteuid() != 0) {
+        step();
+        return tableBytes();
+    }
+    int channel[2];
+    if (pipe(channel) != 0) return "pipe failed";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (setgid(playerId) != 0 || setuid(playerId) != 0) _exit(2);
+        step();
+        const std::string table = tableBytes();
+        const bool sent = write(channel[1], table.data(), table.size()) == static_cast<ssize_t>(table.size());
+        std::fflush(nullptr);
+        _exit(sent ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string table;
+    char buffer[128];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        table.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's process failed";
+    return table;
+}
+
+enum class OnDisk {
+    Nothing,
+    File,
+    Directory
+};
+
+struct FileCase {
+    const char* label;
+    OnDisk thing;
+    std::string content; // of the file
+    mode_t fileMode;
+    mode_t dirMode; // of the working directory
+    bool asPlayer;
+    std::string tableAfterStartUp;
+    std::optional<std::string> fileAfterStartUp; // nothing: no regular file there
+    bool startUpComplains;                       // one line on stderr
+    bool saveWorks;
+};
+
+void prepare(const FileCase& c, const TempWorkDir& dir)
+{
+    const bool giveToPlayer = c.asPlayer && geteuid() == 0;
+    if (c.thing == OnDisk::File) writeFile("score.dat", c.content);
+    if (c.thing == OnDisk::Directory) mkdir("score.dat", 0755);
+    if (giveToPlayer) {
+        ASSERT_EQ(chown(dir.path().c_str(), playerId, playerId), 0);
+        if (c.thing != OnDisk::Nothing) {
+            ASSERT_EQ(chown("score.dat", playerId, playerId), 0);
+        }
+    }
+    if (c.thing == OnDisk::File) chmod("score.dat", c.fileMode);
+    chmod(dir.path().c_str(), c.dirMode);
+}
+
+TEST(ScoreFile, EveryKindOfFileAtStartUpAndAfterASave)
+{
+    HighScoreTable sample = {
+        {"ABC", 70000},      {"DE", 400}, {"F", 300}, {"", 2},    {"GHI", -1},
+        {"JKL", 0x01020304}, {"MNO", 5},  {"PQR", 4}, {"STU", 3}, {"VWX", 1},
+    };
+    const std::string sampleBytes = fileBytesOf(sample);
+    const std::string zeros(80, '\0');
+    const std::string noNul = "ABCD\x10\0\0\0"
+                              "WXYZ\x0f\0\0\0"s +
+                              sampleBytes.substr(16);
+    const std::string outsideFont = "a~\x01\0\x10\0\0\0"
+                                    "\xff\x7f[\0\x0f\0\0\0"s +
+                                    sampleBytes.substr(16);
+
+    const std::vector<FileCase> cases = {
+        {"missing", OnDisk::Nothing, "", 0, 0700, false, defaultFileBytes, defaultFileBytes, false, true},
+        {"empty", OnDisk::File, "", 0644, 0700, false, zeros, ""s, false, true},
+        {"40 bytes", OnDisk::File, sampleBytes.substr(0, 40), 0644, 0700, false,
+         sampleBytes.substr(0, 40) + zeros.substr(40), sampleBytes.substr(0, 40), false, true},
+        {"80 bytes", OnDisk::File, sampleBytes, 0644, 0700, false, sampleBytes, sampleBytes, false, true},
+        {"100 bytes", OnDisk::File, sampleBytes + "twenty more bytes..!", 0644, 0700, false, sampleBytes,
+         sampleBytes + "twenty more bytes..!", false, true},
+        {"names without NUL", OnDisk::File, noNul, 0644, 0700, false, noNul, noNul, false, true},
+        {"bytes outside the font", OnDisk::File, outsideFont, 0644, 0700, false, outsideFont, outsideFont, false, true},
+        {"a directory named score.dat", OnDisk::Directory, "", 0, 0700, false, defaultFileBytes, std::nullopt, true,
+         false},
+        {"read-only file", OnDisk::File, sampleBytes, 0444, 0755, true, sampleBytes, sampleBytes, false, false},
+        {"unreadable file", OnDisk::File, sampleBytes, 0000, 0755, true, defaultFileBytes, sampleBytes, true, false},
+        {"read-only directory with a file", OnDisk::File, sampleBytes, 0644, 0555, true, sampleBytes, sampleBytes,
+         false, false},
+        {"read-only directory without a file", OnDisk::Nothing, "", 0, 0555, true, defaultFileBytes, std::nullopt, true,
+         false},
+    };
+
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            TempWorkDir dir;
+            prepare(c, dir);
+            const std::vector<std::string> before = directoryNames();
+
+            testing::internal::CaptureStderr();
+            const std::string table = runAsPlayer(c.asPlayer, startUp);
+            const std::string complaint = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(table, c.tableAfterStartUp) << "in memory after start-up";
+            EXPECT_EQ(readFile("score.dat"), c.fileAfterStartUp) << "on disk after start-up";
+            EXPECT_EQ(countLines(complaint), c.startUpComplains ? 1 : 0) << complaint;
+            if (c.thing == OnDisk::Directory) {
+                struct stat info;
+                EXPECT_TRUE(stat("score.dat", &info) == 0 && S_ISDIR(info.st_mode));
+            }
+            const std::vector<std::string> afterStartUp = directoryNames();
+            if (c.thing != OnDisk::Nothing) {
+                EXPECT_EQ(afterStartUp, before);
+            }
+
+            testing::internal::CaptureStderr();
+            const std::string saved = runAsPlayer(c.asPlayer, startUpAndSave);
+            const std::string saveComplaint = testing::internal::GetCapturedStderr();
+            if (c.saveWorks) {
+                EXPECT_EQ(readFile("score.dat"), saved) << "on disk after a save";
+                EXPECT_EQ(saved.size(), 80u);
+                EXPECT_EQ(saveComplaint, "");
+            } else {
+                EXPECT_EQ(readFile("score.dat"), c.fileAfterStartUp) << "a failed save changes nothing";
+                EXPECT_EQ(countLines(saveComplaint), c.startUpComplains ? 2 : 1) << saveComplaint;
+            }
+            // No temporary file stays behind either way.
+            EXPECT_EQ(directoryNames(), afterStartUp);
+        }
+    }
+}
+
+TEST(ScoreFile, AFileThatAppearsBeforeTheCreateIsKept)
+{
+    // A dangling link stands for a file made by someone else between the
+    // failed open and the create: the create must not write through it.
+    TempWorkDir dir;
+    ASSERT_EQ(symlink("elsewhere.dat", "score.dat"), 0);
+    testing::internal::CaptureStderr();
+    loadHighScores();
+    EXPECT_EQ(countLines(testing::internal::GetCapturedStderr()), 1);
+    EXPECT_EQ(tableBytes(), defaultFileBytes);
+    EXPECT_EQ(readFile("elsewhere.dat"), std::nullopt);
+    char target[32] = {};
+    EXPECT_EQ(readlink("score.dat", target, sizeof target - 1), 13);
+    EXPECT_STREQ(target, "elsewhere.dat");
+}
+
+TEST(ScoreFile, ASaveKeepsThePermissionsOfTheFileItReplaces)
+{
+    TempWorkDir dir;
+    writeFile("score.dat", defaultFileBytes);
+    chmod("score.dat", 0640);
+    loadHighScores();
+    highScores[2].score = 350;
+    saveHighScores();
+    struct stat info;
+    ASSERT_EQ(stat("score.dat", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile("score.dat"), tableBytes());
+}
+
+// ---- Writes that go wrong part-way ----
+
+size_t bytesBeforeFault = 0;
+int faultError = 0; // 0: the write makes no progress instead of failing
+
+ssize_t faultyWrite(int fd, const void* data, size_t size)
+{
+    if (bytesBeforeFault == 0) {
+        if (faultError == 0) return 0;
+        errno = faultError;
+        return -1;
+    }
+    const ssize_t written = ::write(fd, data, std::min(size, bytesBeforeFault));
+    if (written > 0) bytesBeforeFault -= static_cast<size_t>(written);
+    return written;
+}
+
+struct WriteFault {
+    const char* label;
+    size_t after;
+    int error;
+};
+
+const WriteFault writeFaults[] = {
+    {"fails at once", 0, EIO},
+    {"fails after one byte", 1, EIO},
+    {"medium full after 40 bytes", 40, ENOSPC},
+    {"medium full after 79 bytes", 79, ENOSPC},
+    {"no progress after 8 bytes", 8, 0},
+};
+
+TEST(ScoreFile, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
+{
+    for (const WriteFault& fault : writeFaults) {
+        SCOPED_TRACE(fault.label);
+        TempWorkDir dir;
+        writeFile("score.dat", defaultFileBytes);
+        loadHighScores();
+        highScores[0] = {"NEW", 9999};
+        const std::string inMemory = tableBytes();
+
+        bytesBeforeFault = fault.after;
+        faultError = fault.error;
+        scoreFileWrite = faultyWrite;
+        testing::internal::CaptureStderr();
+        saveHighScores();
+        const std::string complaint = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(readFile("score.dat"), defaultFileBytes);
+        EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+        EXPECT_EQ(countLines(complaint), 1) << complaint;
+        const char* reason = std::strerror(fault.error == 0 ? ENOSPC : fault.error);
+        EXPECT_NE(complaint.find(reason), std::string::npos) << complaint;
+        EXPECT_EQ(tableBytes(), inMemory) << "the new table stays in memory";
+    }
+}
+
+TEST(ScoreFile, AFailedFirstWriteLeavesNoFileBehind)
+{
+    TempWorkDir dir;
+    bytesBeforeFault = 40;
+    faultError = ENOSPC;
+    scoreFileWrite = faultyWrite;
+    testing::internal::CaptureStderr();
+    loadHighScores();
+    EXPECT_EQ(countLines(testing::internal::GetCapturedStderr()), 1);
+    EXPECT_EQ(tableBytes(), defaultFileBytes);
+    EXPECT_TRUE(directoryNames().empty());
+}
+
+int chunkyCalls = 0;
+
+// Three bytes at a time, and every other call interrupted by a signal.
+ssize_t chunkyWrite(int fd, const void* data, size_t size)
+{
+    if (++chunkyCalls % 2 == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::write(fd, data, std::min<size_t>(size, 3));
+}
+
+TEST(ScoreFile, ShortAndInterruptedWritesStillSaveTheWholeTable)
+{
+    TempWorkDir dir;
+    loadHighScores();
+    highScores[7] = {"XYZ", 123456};
+    chunkyCalls = 0;
+    scoreFileWrite = chunkyWrite;
+    testing::internal::CaptureStderr();
+    saveHighScores();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile("score.dat"), tableBytes());
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+}
+
+} // namespace

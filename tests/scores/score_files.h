@@ -1,0 +1,95 @@
+// Helpers for tests that touch score.dat: a fresh working directory per
+// case, and plain reads and writes of what lies on disk.
+#pragma once
+
+#include "scores/highscores.h"
+#include "scores/scorefile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Makes a new empty directory the working directory; restores the old one
+// and removes the new one (whatever its permissions) at the end.
+class TempWorkDir {
+  public:
+    TempWorkDir()
+    {
+        char pattern[] = "/tmp/bigtop-scores-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        path_ = made != nullptr ? made : "";
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+        scoreFileWrite = ::write;
+    }
+    ~TempWorkDir()
+    {
+        scoreFileWrite = ::write;
+        std::filesystem::current_path(previous_);
+        chmod(path_.c_str(), 0700);
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+            chmod(entry.path().c_str(), 0700);
+        }
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::filesystem::path previous_;
+};
+
+inline void writeFile(const char* name, const std::string& bytes)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The bytes of a regular file, or nothing when there is no such file.
+inline std::optional<std::string> readFile(const char* name)
+{
+    struct stat info;
+    if (lstat(name, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Names in the working directory, sorted.
+inline std::vector<std::string> directoryNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What the file holds for a table: per entry 4 name bytes and the score
+// least significant byte first.
+inline std::string fileBytesOf(const HighScoreTable& table)
+{
+    std::string bytes;
+    for (const HighScoreEntry& entry : table) {
+        bytes.append(entry.name, 4);
+        const auto score = static_cast<uint32_t>(entry.score);
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((score >> (8 * k)) & 0xff));
+    }
+    return bytes;
+}
+
+inline std::string tableBytes() { return fileBytesOf(highScores); }
