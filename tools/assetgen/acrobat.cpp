@@ -1,0 +1,211 @@
+// The tumbling acrobat: one small skeleton (head, torso, two arms, two legs)
+// posed and turned a little further at each of the 23 path positions, so that
+// lighting the positions one after another reads as one somersaulting flight.
+#include "assetgen.h"
+
+#include <cmath>
+
+namespace assetgen {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Limb {
+    double upper, lower; // directions in the body frame, degrees: 0 up, 90 right, 180 down
+};
+
+// The acrobat is seen from the front, like a cartwheeling figure on an LCD
+// panel: arms and legs spread to both sides keep the silhouette readable.
+struct Pose {
+    double turn; // whole-body rotation, degrees clockwise (the way the flight turns)
+    Limb armR, armL, legR, legL;
+    bool standing; // feet rest on the cell's bottom edge instead of centring
+};
+
+// Body shapes that recur along the path, each turned further at every step.
+struct Shape {
+    Limb armR, armL, legR, legL;
+};
+constexpr Shape kReach{{38, 28}, {-38, -28}, {172, 176}, {188, 184}};    // stretched, arms up
+constexpr Shape kStar{{62, 72}, {-62, -72}, {148, 152}, {212, 208}};     // spread-eagle
+constexpr Shape kCross{{40, 45}, {-40, -45}, {160, 162}, {200, 198}};    // opening out
+constexpr Shape kFrog{{115, 200}, {-115, -200}, {40, 172}, {-40, -172}}; // tucked, knees up
+constexpr Shape kLand{{80, 60}, {-80, -60}, {140, 200}, {220, 160}};     // knees bent on the board
+
+constexpr Pose pose(double turn, const Shape& s, bool standing = false)
+{
+    return {turn, s.armR, s.armL, s.legR, s.legL, standing};
+}
+
+// Index = path position. Rising after each bounce the body is stretched with
+// the arms up; over the top it spreads or tucks and keeps turning clockwise;
+// coming down it opens out feet first for the next bounce.
+const Pose kPoses[23] = {
+    {0, {45, 35}, {-45, -35}, {168, 170}, {192, 190}, true},   // 0 on the high deck, "ta-da"
+    pose(35, kStar),                                           // 1 springs off
+    {0, {25, 15}, {-125, -235}, {165, 172}, {195, 188}, true}, // 2 on the low deck, waving
+    pose(125, kFrog),                                          // 3 somersaults
+    pose(300, kCross),                                         // 4 opens, feet first
+    pose(0, kLand, true),                                      // 5 bounce, lane 0
+    pose(8, kReach),                                           // 6 shoots up
+    pose(35, kReach),                                          // 7 starts to turn
+    pose(85, kStar),                                           // 8
+    pose(170, kFrog),                                          // 9 over the top
+    pose(240, kStar),                                          // 10
+    pose(300, kCross),                                         // 11 opens
+    pose(345, kReach),                                         // 12 feet first
+    pose(0, kLand, true),                                      // 13 bounce, lane 1
+    pose(10, kReach),                                          // 14 shoots up
+    pose(80, kFrog),                                           // 15
+    pose(180, kStar),                                          // 16 upside down at the top
+    pose(260, kFrog),                                          // 17
+    pose(330, kCross),                                         // 18 opens
+    pose(0, kLand, true),                                      // 19 bounce, lane 2
+    pose(15, kReach),                                          // 20 shoots up
+    pose(100, {{50, 60}, {-50, -60}, {174, 176}, {186, 184}}), // 21 swoops over to the wagon
+    {0, {40, 25}, {-40, -25}, {110, 190}, {250, 170}, true},   // 22 lands sitting, arms up
+};
+
+struct Pt {
+    double x, y;
+};
+
+Pt along(Pt p, double deg, double len)
+{
+    double a = deg * kPi / 180.0;
+    return {p.x + std::sin(a) * len, p.y - std::cos(a) * len};
+}
+
+double segDist(Pt p, Pt a, Pt b)
+{
+    double vx = b.x - a.x, vy = b.y - a.y;
+    double wx = p.x - a.x, wy = p.y - a.y;
+    double l2 = vx * vx + vy * vy;
+    double t = l2 > 0 ? (wx * vx + wy * vy) / l2 : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    double dx = wx - t * vx, dy = wy - t * vy;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+struct Part {
+    Pt a, b;
+    double radius;
+    uint8_t colour;
+};
+
+// The posed body as stroked parts in body-frame units, before turning.
+std::vector<Part> bodyParts(const Pose& p, bool mono)
+{
+    const double limb = mono ? 1.35 : 1.05;
+    const Pt hipR{1.3, 4}, hipL{-1.3, 4}, neck{0, -3}, pelvis{0, 4};
+    const Pt shoulderR{2.0, -2.6}, shoulderL{-2.0, -2.6}, head{0, -8.4};
+    std::vector<Part> parts;
+    auto addLimb = [&](Pt root, Limb l, double len1, double len2, uint8_t c1, uint8_t c2) {
+        Pt mid = along(root, l.upper, len1);
+        Pt end = along(mid, l.lower, len2);
+        parts.push_back({root, mid, limb, c1});
+        parts.push_back({mid, end, limb, c2});
+    };
+    addLimb(hipR, p.legR, 6.0, 6.0, col::blue, col::blue);
+    addLimb(hipL, p.legL, 6.0, 6.0, col::blue, col::blue);
+    addLimb(shoulderR, p.armR, 4.8, 4.6, col::skin, col::skin);
+    addLimb(shoulderL, p.armL, 4.8, 4.6, col::skin, col::skin);
+    parts.push_back({neck, pelvis, mono ? 2.3 : 1.9, col::red});
+    parts.push_back({head, head, mono ? 3.3 : 2.9, col::skin});
+    return parts;
+}
+
+void drawPose(Image& sheet, int cellX, int cellY, int cellW, int cellH, const Pose& pose, bool mono)
+{
+    auto parts = bodyParts(pose, mono);
+    // turn around the middle of the torso
+    const double a = pose.turn * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
+    auto turn = [&](Pt q) { return Pt{q.x * ca - q.y * sa, q.x * sa + q.y * ca}; };
+    for (auto& part : parts) {
+        part.a = turn(part.a);
+        part.b = turn(part.b);
+    }
+    // bounding box, to centre the figure in its cell
+    double minX, maxX, minY, maxY;
+    auto measure = [&] {
+        minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const auto& part : parts)
+            for (Pt q : {part.a, part.b}) {
+                minX = std::fmin(minX, q.x - part.radius);
+                maxX = std::fmax(maxX, q.x + part.radius);
+                minY = std::fmin(minY, q.y - part.radius);
+                maxY = std::fmax(maxY, q.y + part.radius);
+            }
+    };
+    const double margin = mono ? 0.0 : 1.0; // colour figures get a 1-px ink line around
+    measure();
+    // shrink the joints (not the stroke widths) of a pose too big for its cell
+    while (maxX - minX > cellW - 2 * margin || maxY - minY > cellH - 2 * margin) {
+        for (auto& part : parts) {
+            part.a = {part.a.x * 0.97, part.a.y * 0.97};
+            part.b = {part.b.x * 0.97, part.b.y * 0.97};
+        }
+        measure();
+    }
+    double ox = cellW / 2.0 - (minX + maxX) / 2.0;
+    double oy = pose.standing ? cellH - margin - maxY - 0.01 : cellH / 2.0 - (minY + maxY) / 2.0;
+    Image cell(cellW, cellH);
+    for (int y = 0; y < cellH; ++y)
+        for (int x = 0; x < cellW; ++x) {
+            Pt p{x + 0.5 - ox, y + 0.5 - oy};
+            uint8_t c = kKey;
+            for (const auto& part : parts)
+                if (segDist(p, part.a, part.b) <= part.radius) c = part.colour;
+            if (c == kKey) continue;
+            if (mono) c = kBlack;
+            // hair on the top of the head, a belt across the middle (colour only)
+            if (!mono) {
+                const auto& headPart = parts.back();
+                double hx = p.x - headPart.a.x, hy = p.y - headPart.a.y;
+                double up = hx * std::sin(a) - hy * std::cos(a);
+                if (hx * hx + hy * hy <= headPart.radius * headPart.radius && up > 0.6) c = col::brown;
+            }
+            cell.set(x, y, c);
+        }
+    if (!mono) outline(cell, 0, 0, cellW, cellH, col::black, false);
+    sheet.blit(cell, 0, 0, cellW, cellH, cellX, cellY);
+}
+
+} // namespace
+
+void drawAcrobats(Image& sheet)
+{
+    for (int k = 0; k < 23; ++k) {
+        int x = 26 * (k % 8), y = 28 * (k / 8);
+        drawPose(sheet, x, y, 26, 28, kPoses[k], true);
+        drawPose(sheet, x, y + 240, 26, 28, kPoses[k], false);
+    }
+    // Flat on the ring floor after a miss, limbs every which way and stars
+    // circling over the head; one slightly different per lane.
+    const Pose sprawl[3] = {
+        {-90, {40, 95}, {-60, -30}, {130, 75}, {185, 182}, true},
+        {-90, {55, 110}, {-70, -40}, {140, 85}, {180, 178}, true},
+        {-90, {30, 80}, {-55, -25}, {125, 70}, {188, 186}, true},
+    };
+    const char* sparkle[5] = {"..#..", ".###.", "#####", ".###.", "..#.."};
+    for (int lane = 0; lane < 3; ++lane)
+        for (int half = 0; half < 2; ++half) {
+            Image cell(25, 26);
+            drawPose(cell, 0, 7, 25, 19, sprawl[lane], half == 0);
+            // two sparkles over the head, placed a little differently per lane
+            const int sx[2] = {3 + lane, 10 + 2 * lane}, sy[2] = {1, 3 - lane % 2};
+            for (int k = 0; k < 2; ++k)
+                for (int j = 0; j < 5; ++j)
+                    for (int i = 0; i < 5; ++i)
+                        if (sparkle[j][i] == '#') cell.set(sx[k] + i, sy[k] + j, half == 0 ? kBlack : col::yellow);
+            if (half == 1) outline(cell, 0, 0, 25, 7, col::black, false);
+            sheet.blit(cell, 0, 0, 25, 26, 25 * lane, 125 + 240 * half);
+        }
+    // The miss marker: a little acrobat standing dazed, arms hanging.
+    const Pose dazed{0, {150, 175}, {-150, -175}, {170, 176}, {190, 184}, true};
+    drawPose(sheet, 182, 56, 19, 25, dazed, true);
+    drawPose(sheet, 182, 56 + 240, 19, 25, dazed, false);
+}
+
+} // namespace assetgen

@@ -1,0 +1,13 @@
+// Mock-ups of the two playfields, composed the way the game composes them,
+// so the art can be judged in place without running the game.
+#pragma once
+
+#include "assetgen.h"
+
+namespace assetgen {
+
+Image composeMono(const Image& sheet, bool allLit);
+Image composeColour(const Image& sheet, bool allLit);
+std::vector<uint8_t> ppmFile(const Image& img);
+
+} // namespace assetgen
