@@ -10,8 +10,15 @@
 // the score, present). The app wires it up; the rules only call it.
 extern void (*bonusFlashFrame)();
 
-// One call per frame; takes a step when it is due. 3 = the third miss ended
-// the game, else 0.
+// What runGameStep returns when the third miss has ended the game.
+constexpr int32_t gameOverResult = 3;
+
+// Milliseconds from one tick count to a later one, read as a signed number so
+// that a wrapped counter still gives the right answer.
+constexpr int32_t ticksBetween(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
+
+// One call per frame; takes a step when it is due. gameOverResult = the third
+// miss ended the game, else 0.
 int32_t runGameStep();
 void spawnFaller();
 void updateDifficulty();

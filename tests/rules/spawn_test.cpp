@@ -1,0 +1,239 @@
+#include "rules_test_support.h"
+
+#include <cstdlib>
+
+using namespace rulesTest;
+
+namespace {
+
+int activeSlots()
+{
+    int count = 0;
+    for (const FallerSlot& slot : fallerSlots) count += slot.active;
+    return count;
+}
+
+TEST(SpawnGameA, OneWaitingFallerAtATime)
+{
+    freshGame(GameA);
+    gameState.fallerCap = 5;
+    for (int frame = 0; frame < 10; ++frame) spawnFaller();
+    EXPECT_EQ(activeSlots(), 1);
+    EXPECT_EQ(fallerSlots[0].position, 0);
+    EXPECT_EQ(fallerSlots[0].route, HighRoute);
+    EXPECT_EQ(fallerSlots[0].state, Waiting);
+    EXPECT_EQ(gameState.highStartBusy, 1);
+    EXPECT_EQ(gameState.fallersInPlay, 0);
+
+    // It enters and moves on from position 1: the next one goes into slot 1.
+    for (int step = 0; step < 4; ++step) {
+        stepWhenDue();
+        spawnFaller();
+        EXPECT_EQ(activeSlots(), 1);
+    }
+    for (int step = 0; step < 3; ++step) stepWhenDue();
+    ASSERT_EQ(fallerSlots[0].position, 3);
+    spawnFaller();
+    EXPECT_EQ(activeSlots(), 2);
+    EXPECT_EQ(fallerSlots[1].state, Waiting);
+    EXPECT_EQ(fallerSlots[1].position, 0);
+}
+
+TEST(SpawnGameA, NothingIsTakenAtTheCapOrWithoutAFreeSlot)
+{
+    freshGame(GameA);
+    gameState.fallerCap = 2;
+    gameState.fallersInPlay = 2;
+    spawnFaller();
+    EXPECT_EQ(activeSlots(), 0);
+    EXPECT_EQ(gameState.highStartBusy, 0);
+
+    gameState.fallersInPlay = 0;
+    for (FallerSlot& slot : fallerSlots) slot = {1, 9, Travelling, HighRoute};
+    spawnFaller();
+    EXPECT_EQ(gameState.highStartBusy, 0);
+    EXPECT_EQ(fallerSlots[0].position, 9);
+}
+
+TEST(SpawnGameB, TheDrawPicksTheRouteAndTheLowestFreeSlot)
+{
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        srand(seed);
+        const bool low = rand() % 2 == 1;
+        freshGame(GameB);
+        fallerSlots[0] = {1, 9, Travelling, HighRoute};
+        srand(seed);
+        spawnFaller();
+        EXPECT_EQ(fallerSlots[1].active, 1);
+        EXPECT_EQ(fallerSlots[1].route, low ? LowRoute : HighRoute);
+        EXPECT_EQ(fallerSlots[1].position, low ? 2 : 0);
+        EXPECT_EQ(gameState.lowStartBusy, low ? 1 : 0);
+        EXPECT_EQ(gameState.highStartBusy, low ? 0 : 1);
+    }
+}
+
+TEST(SpawnGameB, EachRouteWaitsAtItsOwnStart)
+{
+    freshGame(GameB);
+    srand(3);
+    for (int frame = 0; frame < 50; ++frame) spawnFaller();
+    EXPECT_EQ(activeSlots(), 2);
+    EXPECT_EQ(fallerSlots[0].route + fallerSlots[1].route, HighRoute + LowRoute);
+    EXPECT_EQ(gameState.highStartBusy, 1);
+    EXPECT_EQ(gameState.lowStartBusy, 1);
+}
+
+TEST(SpawnGameB, ADrawIsMadeInEveryCallBelowTheCap)
+{
+    struct Case {
+        const char* name;
+        int32_t inPlay, cap;
+        int drawsPerCall;
+    };
+    const Case cases[] = {
+        {"below the cap, both starts busy", 0, 1, 1},
+        {"cap reached", 3, 3, 0},
+    };
+    constexpr int calls = 25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        srand(42);
+        for (int i = 0; i < calls * c.drawsPerCall; ++i) rand();
+        const int expectedNext = rand();
+
+        freshGame(GameB);
+        gameState.fallersInPlay = c.inPlay;
+        gameState.fallerCap = c.cap;
+        gameState.highStartBusy = 1;
+        gameState.lowStartBusy = 1;
+        srand(42);
+        for (int i = 0; i < calls; ++i) spawnFaller();
+        EXPECT_EQ(rand(), expectedNext);
+        EXPECT_EQ(activeSlots(), 0);
+    }
+}
+
+TEST(SpawnGameA, NeverDraws)
+{
+    freshGame(GameA);
+    srand(9);
+    const int first = rand();
+    srand(9);
+    for (int i = 0; i < 5; ++i) spawnFaller();
+    EXPECT_EQ(rand(), first);
+}
+
+// The course of a game as the score climbs one point at a time.
+TEST(DifficultyCourse, ThresholdsByScore)
+{
+    struct Case {
+        int32_t score, cap, interval, bonusScore;
+    };
+    const Case cases[] = {
+        {0, 1, 208, 200},    {9, 1, 208, 200},    {10, 2, 208, 200},   {20, 3, 208, 200},    {30, 4, 208, 200},
+        {40, 5, 208, 200},   {50, 6, 208, 200},   {59, 6, 208, 200},   {60, 7, 208, 200},    {99, 7, 208, 200},
+        {100, 8, 208, 200},  {139, 8, 208, 200},  {140, 9, 196, 200},  {180, 9, 196, 200},   {199, 9, 196, 200},
+        {200, 9, 196, 500},  {239, 9, 196, 500},  {240, 9, 184, 500},  {340, 9, 172, 500},   {440, 9, 160, 500},
+        {500, 9, 160, 1000}, {540, 9, 148, 1000}, {999, 9, 100, 1000}, {1000, 9, 100, 1500}, {1500, 9, 40, 2000},
+        {1640, 9, 16, 2000}, {1739, 9, 16, 2000}, {1740, 9, 4, 2000},  {1840, 9, 4, 2000},   {2000, 9, 4, 2500},
+        {2500, 9, 4, 3000},  {5000, 9, 4, 5500},
+    };
+    freshGame(GameA);
+    int32_t score = 0;
+    for (const Case& c : cases) {
+        for (; score <= c.score; ++score) {
+            gameState.score = score;
+            // Called every frame: a score that stays put must not count twice.
+            updateDifficulty();
+            updateDifficulty();
+        }
+        SCOPED_TRACE(c.score);
+        EXPECT_EQ(gameState.fallerCap, c.cap);
+        EXPECT_EQ(gameState.stepInterval, c.interval);
+        EXPECT_EQ(gameState.bonusScore, c.bonusScore);
+        EXPECT_EQ(gameState.bonusPending, 0); // no misses, no bonus
+    }
+    EXPECT_EQ(gameState.capRaiseScore, 5020);
+    EXPECT_EQ(gameState.speedUpScore, 5040);
+}
+
+TEST(DifficultyBonus, PendingOnlyWithMissesShown)
+{
+    struct Case {
+        int32_t bonusScore, score, misses;
+        bool pending;
+        int32_t nextBonusScore;
+    };
+    const Case cases[] = {
+        {200, 200, 0, false, 500}, {200, 200, 1, true, 500},    {200, 200, 2, true, 500},
+        {500, 500, 2, true, 1000}, {1000, 1000, 1, true, 1500}, {1000, 700, 2, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score * 10 + c.misses);
+        freshGame(GameB);
+        gameState.bonusScore = c.bonusScore;
+        gameState.misses = c.misses;
+        gameState.score = c.score;
+        updateDifficulty();
+        EXPECT_EQ(gameState.bonusPending, c.pending ? 1 : 0);
+        EXPECT_EQ(gameState.bonusScore, c.nextBonusScore);
+    }
+}
+
+TEST(DifficultyHundredPause, SetOnEveryCallWhileTheScoreRestsOnAHundred)
+{
+    freshGame(GameA);
+    updateDifficulty();
+    EXPECT_EQ(gameState.hundredPause, 0); // not at a score of 0
+    for (int32_t score : {100, 200, 300, 1700}) {
+        SCOPED_TRACE(score);
+        gameState.score = score;
+        gameState.hundredPause = 0;
+        updateDifficulty();
+        EXPECT_EQ(gameState.hundredPause, 1);
+        gameState.hundredPause = 0;
+        updateDifficulty();
+        EXPECT_EQ(gameState.hundredPause, 1);
+    }
+    gameState.score = 101;
+    gameState.hundredPause = 0;
+    updateDifficulty();
+    EXPECT_EQ(gameState.hundredPause, 0);
+}
+
+TEST(RulesReset, ANewGameStartsFromTheSameState)
+{
+    for (GameVariant variant : {GameA, GameB}) {
+        SCOPED_TRACE(static_cast<int>(variant));
+        freshGame(GameB);
+        // Leave a played game behind.
+        gameState = {57, 2, 2, 3, 6, 60, 140, 500, 100, 1, 1, 1, 1, 1, 1, 1, GameB};
+        clearSegments(segmentTable, 1);
+        for (FallerSlot& slot : fallerSlots) slot = {1, 9, Travelling, HighRoute};
+        volumeBarStart = 1234;
+        scriptSetTime(77777);
+
+        resetGame(variant);
+        const GameState& g = gameState;
+        EXPECT_EQ(g.score, 0);
+        EXPECT_EQ(g.misses, 0);
+        EXPECT_EQ(g.lane, 0);
+        EXPECT_EQ(g.fallersInPlay, 0);
+        EXPECT_EQ(g.fallerCap, 1);
+        EXPECT_EQ(g.capRaiseScore, 10);
+        EXPECT_EQ(g.speedUpScore, 140);
+        EXPECT_EQ(g.bonusScore, 200);
+        EXPECT_EQ(g.stepInterval, 208);
+        EXPECT_EQ(g.lastStepTime, 77777u);
+        EXPECT_EQ(g.phase, 1); // carried over
+        EXPECT_EQ(g.highStartBusy + g.lowStartBusy + g.missSequence + g.bonusPending + g.hundredPause, 0);
+        EXPECT_EQ(g.variant, variant);
+        EXPECT_EQ(volumeBarStart, 0u);
+        EXPECT_EQ(activeSlots(), 0);
+        const int label = variant == GameA ? gameALabelSegment : gameBLabelSegment;
+        EXPECT_EQ(litSegments(), (std::vector<int>{catcherSegment(0), label}));
+    }
+}
+
+} // namespace
