@@ -49,10 +49,14 @@ void decodeTable(const FileBytes& bytes, HighScoreTable& table)
     }
 }
 
-void reportFileProblem(const char* what, int error)
+// One line on stderr; the game goes on either way.
+void reportFileProblem(const char* what, int error, const char* outcome)
 {
-    std::fprintf(stderr, "bigtop: %s %s: %s\n", what, scoreFileName, std::strerror(error));
+    std::fprintf(stderr, "bigtop: cannot %s %s: %s; %s\n", what, scoreFileName, std::strerror(error), outcome);
 }
+
+constexpr const char* keptInMemory = "the scores are kept until the game ends";
+constexpr const char* builtInTable = "playing with the built-in table";
 
 // Writes all of `size` bytes, through short writes and interruptions. On
 // failure errno says why; a write that makes no progress counts as a full medium.
@@ -100,14 +104,14 @@ void createDefaultFile()
 {
     const int fd = open(scoreFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        reportFileProblem("cannot create", errno);
+        reportFileProblem("create", errno, keptInMemory);
         return;
     }
     if (!fillNewFile(fd, defaultHighScores)) {
         // The file is ours and incomplete: better no file than a short one.
         const int error = errno;
         unlink(scoreFileName);
-        reportFileProblem("cannot write", error);
+        reportFileProblem("write", error, keptInMemory);
         return;
     }
     syncWorkingDirectory();
@@ -155,7 +159,7 @@ void loadHighScores()
         if (error == ENOENT) {
             createDefaultFile();
         } else {
-            reportFileProblem("cannot read", error);
+            reportFileProblem("read", error, builtInTable);
         }
         return;
     }
@@ -177,7 +181,7 @@ void loadHighScores()
         // Something is there that we cannot use: play with the defaults and
         // leave it exactly as it is.
         std::memcpy(highScores, defaultHighScores, sizeof highScores);
-        reportFileProblem("cannot read", error);
+        reportFileProblem("read", error, builtInTable);
         return;
     }
     decodeTable(bytes, highScores);
@@ -187,7 +191,7 @@ void saveHighScores()
 {
     // A file the player has made read-only stays as it is.
     if (access(scoreFileName, W_OK) != 0 && errno != ENOENT) {
-        reportFileProblem("cannot save", errno);
+        reportFileProblem("save", errno, keptInMemory);
         return;
     }
 
@@ -196,14 +200,14 @@ void saveHighScores()
     char tempName[] = "score.dat.XXXXXX";
     const int fd = mkstemp(tempName);
     if (fd < 0) {
-        reportFileProblem("cannot save", errno);
+        reportFileProblem("save", errno, keptInMemory);
         return;
     }
     fchmod(fd, newFileMode());
     if (!fillNewFile(fd, highScores) || rename(tempName, scoreFileName) != 0) {
         const int error = errno;
         unlink(tempName);
-        reportFileProblem("cannot save", error);
+        reportFileProblem("save", error, keptInMemory);
         return;
     }
     syncWorkingDirectory();
