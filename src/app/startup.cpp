@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
+#include "scores/entry.h"
 #include "scores/highscores.h"
 
 #include <cstdio>
@@ -55,9 +56,11 @@ void showBonusFlashFrame()
     presentFrame();
 }
 
-// The window system asked us to end (desktop only).
+// The window system asked us to end (desktop only). A score being entered
+// was earned: it is saved with the letters as they stand.
 void quitOnRequest()
 {
+    saveHighScoresIfEntryOpen();
     quitToMenu();
     std::exit(0);
 }

@@ -5,6 +5,7 @@
 #include "app/buttons.h"
 #include "app/modes.h"
 #include "app/startup.h"
+#include "common/scratch_dir.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
 
@@ -27,6 +28,7 @@ struct FrameTrace {
 
 class FlowTest : public testing::Test {
   protected:
+    ScratchDir scratch;
     std::vector<FrameTrace> trace;
     uint32_t endedAt = 0;
 

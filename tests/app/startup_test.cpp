@@ -1,5 +1,6 @@
 #include "app/buttons.h"
 #include "app/startup.h"
+#include "common/scratch_dir.h"
 #include "gfx/background.h"
 #include "gfx/images.h"
 #include "platform/platform_script.h"
@@ -27,6 +28,7 @@ uint32_t runToLauncher()
 
 TEST(StartUp, RunsThroughAndHandsOverToTheLauncher)
 {
+    ScratchDir scratch;
     scriptReset();
     scriptButtons({{2000, buttonBit(ButtonStart)}});
     runToLauncher();
@@ -46,6 +48,7 @@ TEST(StartUp, RunsThroughAndHandsOverToTheLauncher)
 
 TEST(StartUp, ClosingSequenceIsTwoAlarmsEachFollowedByABlackScreen)
 {
+    ScratchDir scratch;
     scriptReset();
     scriptButtons({{2000, buttonBit(ButtonStart)}});
     runToLauncher();
@@ -64,6 +67,7 @@ TEST(StartUp, ClosingSequenceIsTwoAlarmsEachFollowedByABlackScreen)
 
 TEST(StartUp, MissingScreenIsReportedOnStandardOutputAfterTheStartUpPause)
 {
+    ScratchDir scratch;
     ScriptSettings settings;
     settings.screenAvailable = false;
     scriptReset(settings);
@@ -81,6 +85,7 @@ TEST(StartUp, MissingScreenIsReportedOnStandardOutputAfterTheStartUpPause)
 
 TEST(StartUp, AudioFailureShowsTheRedScreenAndWaits)
 {
+    ScratchDir scratch;
     scriptReset();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     scriptEvents({{1000, PlatformEvent::Other}, {2000, PlatformEvent::Press}, {2000, PlatformEvent::Other}});
@@ -99,6 +104,7 @@ TEST(StartUp, AudioFailureShowsTheRedScreenAndWaits)
 
 TEST(StartUp, FailureWaitEndsOnCloseOrAfterTenQuietSeconds)
 {
+    ScratchDir scratch;
     struct Case {
         std::vector<ScriptedEvent> events;
         uint32_t endsAtLeast, endsBefore;
@@ -127,11 +133,66 @@ TEST(StartUp, FailureWaitEndsOnCloseOrAfterTenQuietSeconds)
 
 TEST(StartUp, EndsWithStatusZeroWhenThereIsNoLauncher)
 {
+    ScratchDir scratch;
     ScriptSettings settings;
     settings.launcherExists = false;
     scriptReset(settings);
     scriptButtons({{2000, buttonBit(ButtonStart)}});
     EXPECT_EQ(runProgram(), 0);
+}
+
+} // namespace
+
+namespace {
+
+void writeScoreFileWithTopScore(int32_t top)
+{
+    unsigned char bytes[80] = {};
+    for (int i = 0; i < 10; ++i) {
+        bytes[8 * i] = 'A';
+        bytes[8 * i + 1] = 'B';
+        bytes[8 * i + 2] = 'C';
+    }
+    for (int b = 0; b < 4; ++b) bytes[4 + b] = static_cast<unsigned char>(static_cast<uint32_t>(top) >> (8 * b));
+    FILE* file = std::fopen("score.dat", "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes, 1, sizeof bytes, file), sizeof bytes);
+    std::fclose(file);
+}
+
+TEST(StartUp, JinglePlaysOnlyWhenTheBestGameAScoreIsAboveAThousand)
+{
+    struct Case {
+        int32_t top;
+        bool jingle;
+        uint32_t firstFrameAt;
+    };
+    for (const Case& c : {Case{1000, false, 900}, Case{1001, true, 3680}, Case{-5, false, 900}}) {
+        SCOPED_TRACE(c.top);
+        ScratchDir scratch;
+        writeScoreFileWithTopScore(c.top);
+        scriptReset();
+        scriptButtons({{5000, buttonBit(ButtonStart)}});
+        runToLauncher();
+        ASSERT_FALSE(scriptFrames().empty());
+        EXPECT_EQ(scriptFrames().front().atMs, c.firstFrameAt);
+        const bool jingle = !scriptSounds().empty() && scriptSounds().front().soundId == 3;
+        EXPECT_EQ(jingle, c.jingle);
+        if (jingle) {
+            EXPECT_EQ(scriptSounds().front().atMs, 0u);
+        }
+    }
+}
+
+TEST(StartUp, AQuitFromTheWindowSystemEndsAGameThroughTheLauncher)
+{
+    ScratchDir scratch;
+    scriptReset();
+    scriptButtons({{2000, buttonBit(ButtonA)}, {2100, 0}});
+    scriptQuitRequestAt(5000);
+    const uint32_t end = runToLauncher();
+    EXPECT_EQ(end, 5000u);
+    EXPECT_EQ(sheetSurface, nullptr); // everything was released on the way out
 }
 
 } // namespace
