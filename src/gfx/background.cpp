@@ -1,9 +1,8 @@
 #include "gfx/background.h"
 
 #include "gfx/images.h"
+#include "gfx/screencopy.h"
 #include "platform/platform.h"
-
-#include <cstring>
 
 DisplayStyle displayStyle = Mono;
 SDL_Surface* monoBackground = nullptr;
@@ -40,17 +39,6 @@ struct Column {
 };
 constexpr Column columns[] = {{82, 13}, {188, 14}, {235, 12}};
 constexpr Sint16 columnFootY = 172;
-
-// The screen-format copies of both backgrounds, so that a frame copies its
-// background without translating 76,800 palette entries. Each remembers the
-// background and the screen it was made for; on any mismatch the frame falls
-// back to the translated blit.
-struct ScreenCopy {
-    const SDL_Surface* background;
-    const SDL_Surface* screen;
-    Uint8 pixels[screenCopyHeight][screenCopyWidth];
-};
-ScreenCopy screenCopies[2];
 
 void blitSheet(const SDL_Rect& source, Sint16 x, Sint16 y, SDL_Surface* target)
 {
@@ -121,38 +109,16 @@ void composeColour(const SegmentTable& segments)
     SDL_BlitSurface(screenSurface, &from, colourBackground, &to);
 }
 
-// Draws the background through SDL's own translated blit into a surface
-// that shares the screen's palette, so the copy holds exactly the pixels a
-// direct blit to the screen would give.
-void makeScreenCopy(ScreenCopy& copy, SDL_Surface* background)
-{
-    copy.background = nullptr;
-    copy.screen = nullptr;
-    if (background == nullptr || screenSurface == nullptr || screenSurface->format->palette == nullptr) return;
-    SDL_Surface* canvas =
-        SDL_CreateRGBSurfaceFrom(copy.pixels, screenCopyWidth, screenCopyHeight, 8, screenCopyWidth, 0, 0, 0, 0);
-    if (canvas == nullptr) return;
-    const SDL_Palette* screenPalette = screenSurface->format->palette;
-    SDL_SetPalette(canvas, SDL_LOGPAL, screenPalette->colors, 0, screenPalette->ncolors);
-    std::memset(copy.pixels, 0, sizeof copy.pixels);
-    SDL_Rect origin = {0, 0, 0, 0};
-    const int result = SDL_BlitSurface(background, nullptr, canvas, &origin);
-    SDL_FreeSurface(canvas);
-    if (result != 0) return;
-    copy.background = background;
-    copy.screen = screenSurface;
-}
-
 } // namespace
 
 void buildBackground(SegmentTable& segments)
 {
     if (displayStyle == Mono) {
         composeMono(segments);
-        makeScreenCopy(screenCopies[Mono], monoBackground);
+        makeBackgroundScreenCopy(Mono, monoBackground);
     } else {
         composeColour(segments);
-        makeScreenCopy(screenCopies[Colour], colourBackground);
+        makeBackgroundScreenCopy(Colour, colourBackground);
     }
 }
 
@@ -169,18 +135,4 @@ void toggleDisplayStyle(SegmentTable& segments)
     for (DisplaySegment& segment : segments) segment.sourceRect.y = static_cast<Sint16>(segment.sourceRect.y + shift);
 }
 
-const Uint8* backgroundScreenCopy(DisplayStyle style)
-{
-    const ScreenCopy& copy = screenCopies[style == Mono ? Mono : Colour];
-    const SDL_Surface* background = style == Mono ? monoBackground : colourBackground;
-    if (copy.background == nullptr || copy.background != background || copy.screen != screenSurface) return nullptr;
-    return &copy.pixels[0][0];
-}
-
-void releaseBackgroundCache()
-{
-    for (ScreenCopy& copy : screenCopies) {
-        copy.background = nullptr;
-        copy.screen = nullptr;
-    }
-}
+void releaseBackgroundCache() { releaseScreenCopies(); }

@@ -20,13 +20,6 @@ void buildBackground(SegmentTable& segments);
 // Switches Mono <-> Colour and moves every source rectangle to the other half.
 void toggleDisplayStyle(SegmentTable& segments);
 
-// A frame copies its background from a copy in the screen's palette, made
-// once by buildBackground: the same pixels as a translated blit, without the
-// per-frame translation.
-constexpr int screenCopyWidth = 320;
-constexpr int screenCopyHeight = 240;
-// The screen-palette copy of the style's background, 320x240 with pitch 320;
-// null when there is none for the current background and screen.
-const Uint8* backgroundScreenCopy(DisplayStyle style);
-// Forgets both copies; shutdown calls it with the release of the backgrounds.
+// Frees the screen-palette copies of the backgrounds and images that make
+// frames cheap; shutdown calls it beside freeing the backgrounds.
 void releaseBackgroundCache();

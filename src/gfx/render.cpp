@@ -2,6 +2,7 @@
 
 #include "gfx/background.h"
 #include "gfx/images.h"
+#include "gfx/screencopy.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -42,12 +43,21 @@ constexpr SegmentRange drawOrder[] = {
     {missLabelSegment, gameBLabelSegment},
 };
 
-void blitCell(SDL_Surface* source, int sourceX, int sourceY, int width, int height, SDL_Surface* target, int x, int y)
+// A keyed blit from the sheet or the font; the screen-palette copy gives the
+// same pixels as SDL's translating blit without looking each one up.
+void blitImage(SDL_Surface* image, const SDL_Rect& source, SDL_Surface* target, int x, int y)
 {
-    SDL_Rect from = {static_cast<Sint16>(sourceX), static_cast<Sint16>(sourceY), static_cast<Uint16>(width),
-                     static_cast<Uint16>(height)};
+    if (blitFromScreenCopy(image, source, target, x, y)) return;
+    SDL_Rect from = source;
     SDL_Rect to = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(source, &from, target, &to);
+    SDL_BlitSurface(image, &from, target, &to);
+}
+
+void blitCell(SDL_Surface* image, int sourceX, int sourceY, int width, int height, SDL_Surface* target, int x, int y)
+{
+    const SDL_Rect from = {static_cast<Sint16>(sourceX), static_cast<Sint16>(sourceY), static_cast<Uint16>(width),
+                           static_cast<Uint16>(height)};
+    blitImage(image, from, target, x, y);
 }
 
 void drawBackground()
@@ -83,9 +93,7 @@ void drawPlayfield(const SegmentTable& segments)
         for (int i = range.first; i <= range.last; ++i) {
             const DisplaySegment& segment = segments[i];
             if (segment.lit != 1) continue;
-            SDL_Rect from = segment.sourceRect;
-            SDL_Rect to = {segment.screenRect.x, segment.screenRect.y, 0, 0};
-            SDL_BlitSurface(sheetSurface, &from, screenSurface, &to);
+            blitImage(sheetSurface, segment.sourceRect, screenSurface, segment.screenRect.x, segment.screenRect.y);
         }
     }
 }

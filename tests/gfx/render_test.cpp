@@ -1,3 +1,4 @@
+#include "gfx/screencopy.h"
 #include "gfx_fixture.h"
 
 #include <utility>
@@ -157,19 +158,23 @@ TEST_F(RenderPlayfield, LaterGroupsCoverEarlierOnesWhereTheyOverlap)
     SDL_Surface* realSheet = sheetSurface;
     SDL_Surface* solidSheet = SDL_ConvertSurface(realSheet, realSheet->format, 0);
     ASSERT_NE(solidSheet, nullptr);
+    // Images are never drawn into once in use, so both halves are painted first.
+    SDL_FillRect(solidSheet, nullptr, solidSheet->format->colorkey);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const Uint32 colour =
+            SDL_MapRGB(solidSheet->format, groupColours[g][0], groupColours[g][1], groupColours[g][2]);
+        for (int i = groups[g].first; i <= groups[g].second; ++i) {
+            for (Sint16 half : {Sint16{0}, Sint16{240}}) {
+                SDL_Rect rect = segments[i].sourceRect;
+                rect.y = static_cast<Sint16>(rect.y + half);
+                SDL_FillRect(solidSheet, &rect, colour);
+            }
+        }
+    }
     sheetSurface = solidSheet;
     for (DisplayStyle style : bothStyles) {
         SCOPED_TRACE(styleName(style));
         useStyle(segments, style);
-        SDL_FillRect(solidSheet, nullptr, solidSheet->format->colorkey);
-        for (size_t g = 0; g < groups.size(); ++g) {
-            const Uint32 colour =
-                SDL_MapRGB(solidSheet->format, groupColours[g][0], groupColours[g][1], groupColours[g][2]);
-            for (int i = groups[g].first; i <= groups[g].second; ++i) {
-                SDL_Rect rect = segments[i].sourceRect;
-                SDL_FillRect(solidSheet, &rect, colour);
-            }
-        }
         drawPlayfield(segments);
         Frame expected = grab();
         for (auto [first, last] : groups) {
@@ -323,6 +328,36 @@ TEST_F(RenderText, WithoutAFontNothingIsDrawn)
     fontSurface = font;
     EXPECT_FRAME_EQ(grab(), cleared);
 }
+
+struct ClipCase {
+    const char* text;
+    int x, y;
+};
+
+class RenderClipping : public GfxFixture, public testing::WithParamInterface<ClipCase> {};
+
+// Text and digits on the screen come from the screen-palette copies; onto any
+// other surface SDL blits them itself. Both must give the same pixels,
+// including where the screen's edges cut a glyph.
+TEST_P(RenderClipping, ScreenCopyGivesTheSamePixelsAsTheLibraryBlit)
+{
+    const ClipCase clip = GetParam();
+    useStyle(segments, Colour);
+    drawPlayfield(segments);
+    SDL_Surface* other = SDL_ConvertSurface(screenSurface, screenSurface->format, 0);
+    ASSERT_NE(other, nullptr);
+    drawText(screenSurface, clip.text, clip.x, clip.y);
+    drawScore(screenSurface, 90817, clip.x, clip.y + 40);
+    drawText(other, clip.text, clip.x, clip.y);
+    drawScore(other, 90817, clip.x, clip.y + 40);
+    EXPECT_FRAME_EQ(grab(), grab(other));
+    SDL_FreeSurface(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, RenderClipping,
+                         testing::Values(ClipCase{"AB", 39, 30}, ClipCase{"HELLO", -10, -5},
+                                         ClipCase{"WORLD", -19, 100}, ClipCase{"ZZ", 305, 225},
+                                         ClipCase{"XY", 290, 215}, ClipCase{"M", -30, -30}));
 
 class RenderVolumeBar : public GfxFixture, public testing::WithParamInterface<int32_t> {};
 

@@ -1,0 +1,166 @@
+// What one frame costs next to the physical floor: copying 320x240 bytes.
+// Runs on the dummy video driver with the real surfaces, set up as start-up
+// does, and prints the ratio of the whole frame to the memcpy at the end.
+#include "gfx/background.h"
+#include "gfx/images.h"
+#include "gfx/render.h"
+#include "platform/platform_script.h"
+#include "rules/playfield.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t frameBytes = 320 * 240;
+
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    static unsigned char source[frameBytes];
+    static unsigned char target[frameBytes];
+    std::memset(source, 0x5a, sizeof source);
+    for (auto _ : state) {
+        std::memcpy(target, source, frameBytes);
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frameBytes));
+}
+BENCHMARK(BM_MemcpyFrame);
+
+bool setUpScreen()
+{
+    scriptReset();
+    startMedia();
+    if (openScreen() == nullptr) return false;
+    sheetSurface = createSheetSurface();
+    if (sheetSurface == nullptr) return false;
+    monoBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
+    colourBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
+    if (monoBackground == nullptr || colourBackground == nullptr) return false;
+    buildBackground(segmentTable);
+    toggleDisplayStyle(segmentTable);
+    buildBackground(segmentTable);
+    toggleDisplayStyle(segmentTable);
+    fontSurface = createFontSurface();
+    volumeLevel = 64;
+    return fontSurface != nullptr;
+}
+
+void lightEveryDynamicSegment(uint8_t lit)
+{
+    for (int i = 0; i < segmentCount; ++i) {
+        if (i < scenerySegmentTall || i > scenerySegmentBanner) segmentTable[i].lit = lit;
+    }
+}
+
+void useStyle(DisplayStyle style)
+{
+    if (displayStyle != style) toggleDisplayStyle(segmentTable);
+}
+
+// Argument: 0 mono, 1 colour.
+void BM_WholeFrame(benchmark::State& state)
+{
+    useStyle(static_cast<DisplayStyle>(state.range(0)));
+    lightEveryDynamicSegment(1);
+    for (auto _ : state) {
+        drawPlayfield(segmentTable);
+        drawScore(screenSurface, 1234, scoreX, scoreY);
+        drawText(screenSurface, "HIGH SCORES", 39, 60);
+        drawVolumeBar();
+        benchmark::DoNotOptimize(screenSurface->pixels);
+        benchmark::ClobberMemory();
+    }
+    lightEveryDynamicSegment(0);
+    useStyle(Mono);
+}
+BENCHMARK(BM_WholeFrame)->Arg(Mono)->Arg(Colour);
+
+// The parts of a frame on their own, mono style: 0 background only, 1 every
+// dynamic segment lit, 2 score, text and volume bar over nothing.
+void BM_FramePart(benchmark::State& state)
+{
+    const int64_t part = state.range(0);
+    lightEveryDynamicSegment(part == 1 ? 1 : 0);
+    for (auto _ : state) {
+        if (part <= 1) {
+            drawPlayfield(segmentTable);
+        } else {
+            drawScore(screenSurface, 1234, scoreX, scoreY);
+            drawText(screenSurface, "HIGH SCORES", 39, 60);
+            drawVolumeBar();
+        }
+        benchmark::DoNotOptimize(screenSurface->pixels);
+        benchmark::ClobberMemory();
+    }
+    lightEveryDynamicSegment(0);
+}
+BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2);
+
+// The background alone through the library's palette translation, which the
+// screen-palette copies keep out of the frame loop; for comparison only.
+void BM_TranslatedBackgroundBlit(benchmark::State& state)
+{
+    SDL_Surface* background = state.range(0) == Mono ? monoBackground : colourBackground;
+    for (auto _ : state) {
+        SDL_Rect origin = {0, 0, 0, 0};
+        SDL_BlitSurface(background, nullptr, screenSurface, &origin);
+        benchmark::DoNotOptimize(screenSurface->pixels);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TranslatedBackgroundBlit)->Arg(Mono)->Arg(Colour);
+
+// Keeps the real time per iteration of every run, for the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> nanoseconds;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                nanoseconds[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!setUpScreen()) {
+        std::fprintf(stderr, "bigtop_bench: cannot set up the screen and surfaces: %s\n", SDL_GetError());
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto floor = reporter.nanoseconds.find("BM_MemcpyFrame");
+    if (floor != reporter.nanoseconds.end() && floor->second > 0) {
+        const char* const styles[][2] = {{"BM_WholeFrame/0", "mono"}, {"BM_WholeFrame/1", "colour"}};
+        for (const auto& [name, style] : styles) {
+            const auto frame = reporter.nanoseconds.find(name);
+            if (frame == reporter.nanoseconds.end()) continue;
+            std::printf("frame/memcpy ratio (%s): %.2f\n", style, frame->second / floor->second);
+        }
+    }
+
+    for (SDL_Surface** surface : {&monoBackground, &colourBackground, &fontSurface, &sheetSurface}) {
+        if (*surface != nullptr) SDL_FreeSurface(*surface);
+        *surface = nullptr;
+    }
+    releaseBackgroundCache();
+    stopMedia();
+    return 0;
+}
