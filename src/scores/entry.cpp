@@ -58,7 +58,12 @@ void runEntryScreen(HighScoreEntry& entry, int row)
         }
 
         drawPlayfield(segmentTable);
+        // Our font's space cell is clear, so the space drawn over the letter
+        // alone would not hide it: the page also leaves the letter out.
+        const char letter = entry.name[cursor];
+        if (!blinkVisible) entry.name[cursor] = ' ';
         drawHighScorePage();
+        entry.name[cursor] = letter;
         if (!blinkVisible) drawText(screenSurface, " ", 39 + 22 * cursor, 70 + 30 * row);
 
         // Directions act once per press; B ends the entry whatever came before.

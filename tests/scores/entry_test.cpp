@@ -1,4 +1,6 @@
+#include "gfx/background.h"
 #include "gfx/images.h"
+#include "gfx/render.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
 #include "scores/entry.h"
@@ -284,6 +286,50 @@ TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
     EXPECT_EQ(readFile("score.dat"), fileBytesOf(startTable));
     EXPECT_EQ(nameOf(4), "AAA");
     EXPECT_EQ(highScores[4].score, 101);
+}
+
+} // namespace
+
+namespace {
+
+// The real font's space cell is clear: while the cursor blinks off, the
+// letter's cell must show only what lies beneath the page.
+TEST_F(Entry, TheBlinkingLetterDisappearsWithTheRealFont)
+{
+    SDL_FreeSurface(fontSurface);
+    fontSurface = createFontSurface();
+    sheetSurface = createSheetSurface();
+    ASSERT_NE(sheetSurface, nullptr);
+    monoBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
+    colourBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
+    buildBackground(segmentTable);
+    script({{300, b}, {301, 0}});
+    std::vector<Uint8> cellShown, cellBlinkedOff, cellBeneath;
+    const auto cellAt = [](int x, int y) {
+        std::vector<Uint8> cell;
+        const auto* pixels = static_cast<const Uint8*>(screenSurface->pixels);
+        for (int row = y; row < y + 27; ++row) {
+            for (int col = x; col < x + 21; ++col) cell.push_back(pixels[row * screenSurface->pitch + col]);
+        }
+        return cell;
+    };
+    scriptOnFrame([&] {
+        const uint32_t t = ticks() - base;
+        if (t == 100) cellShown = cellAt(39, 70);
+        if (t == 250) {
+            cellBlinkedOff = cellAt(39, 70);
+            drawPlayfield(segmentTable);
+            cellBeneath = cellAt(39, 70);
+        }
+    });
+    EXPECT_EQ(enterHighScore(600), 1);
+    ASSERT_FALSE(cellBeneath.empty());
+    EXPECT_EQ(cellBlinkedOff, cellBeneath);
+    EXPECT_NE(cellShown, cellBeneath);
+    for (SDL_Surface** surface : {&sheetSurface, &monoBackground, &colourBackground}) {
+        SDL_FreeSurface(*surface);
+        *surface = nullptr;
+    }
 }
 
 } // namespace
