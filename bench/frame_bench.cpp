@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -117,16 +119,26 @@ void BM_TranslatedBackgroundBlit(benchmark::State& state)
 }
 BENCHMARK(BM_TranslatedBackgroundBlit)->Arg(Mono)->Arg(Colour);
 
-// Keeps the real time per iteration of every run, for the ratio at the end.
+struct Timing {
+    double cpu;
+    double real;
+};
+
+// Keeps the CPU and real time per iteration of every run, for the ratios at
+// the end. CPU time is the steadier one on a machine shared with other work.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    std::map<std::string, double> nanoseconds;
+    std::map<std::string, Timing> nanoseconds;
+
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                nanoseconds[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                const double perIteration = 1e9 / static_cast<double>(run.iterations);
+                nanoseconds[run.benchmark_name()] = {run.cpu_accumulated_time * perIteration,
+                                                     run.real_accumulated_time * perIteration};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -147,12 +159,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const auto floor = reporter.nanoseconds.find("BM_MemcpyFrame");
-    if (floor != reporter.nanoseconds.end() && floor->second > 0) {
+    if (floor != reporter.nanoseconds.end() && floor->second.cpu > 0 && floor->second.real > 0) {
         const char* const styles[][2] = {{"BM_WholeFrame/0", "mono"}, {"BM_WholeFrame/1", "colour"}};
         for (const auto& [name, style] : styles) {
             const auto frame = reporter.nanoseconds.find(name);
             if (frame == reporter.nanoseconds.end()) continue;
-            std::printf("frame/memcpy ratio (%s): %.2f\n", style, frame->second / floor->second);
+            std::printf("frame/memcpy ratio (%s): %.2f by CPU time, %.2f by real time\n", style,
+                        frame->second.cpu / floor->second.cpu, frame->second.real / floor->second.real);
         }
     }
 

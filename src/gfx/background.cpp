@@ -113,10 +113,12 @@ void composeColour(const SegmentTable& segments)
 
 void buildBackground(SegmentTable& segments)
 {
+    // Start-up makes every surface first; without them there is nothing to compose.
+    if (sheetSurface == nullptr || monoBackground == nullptr || colourBackground == nullptr) return;
     if (displayStyle == Mono) {
         composeMono(segments);
         makeBackgroundScreenCopy(Mono, monoBackground);
-    } else {
+    } else if (screenSurface != nullptr) {
         composeColour(segments);
         makeBackgroundScreenCopy(Colour, colourBackground);
     }
