@@ -5,11 +5,19 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh --tests
 jobs=$(nproc)
 
-echo "== desktop build and unit tests"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "== desktop build and tests (classic SDL 1.2)"
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+echo "== the same binaries on sdl12-compat"
+compat=$(dirname "$(dpkg -L libsdl1.2-compat | grep -m1 'sdl12-compat/libSDL-1.2.so.0$')")
+LD_LIBRARY_PATH="$compat" ldd build-test/bigtop | grep -q "$compat/libSDL-1.2.so.0" || { echo "sdl12-compat not picked up"; exit 1; }
+LD_LIBRARY_PATH="$compat" ctest --test-dir build-test --output-on-failure -j"$jobs" -E '^Assets\.'
 
 echo "== handheld build"
 cmake -S . -B build-handheld -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF >/dev/null
 cmake --build build-handheld --target bigtop -j"$jobs"
+
+echo "== house style and static analysis"
+scripts/check-style.sh build-test

@@ -92,6 +92,7 @@ void pollQuitEvents()
 void quitToMenu()
 {
     closeSound();
+    releaseBackgroundCache();
     freeSurface(monoBackground);
     freeSurface(colourBackground);
     freeSurface(fontSurface);

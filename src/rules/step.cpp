@@ -87,9 +87,9 @@ void enterIfAllowed(FallerSlot& slot)
         g.hundredPause = 0;
         // Nobody in play can score, so the pause would be set again every frame and the game would freeze.
         if (g.fallersInPlay != 0) return;
-    } else if (g.fallersInPlay >= g.fallerCap) {
-        return;
-    } else if (g.fallersInPlay != 0 && rand() % 2 != 1) {
+    } else if (g.fallersInPlay >= g.fallerCap || (g.fallersInPlay != 0 && rand() % 2 != 1)) {
+        // At the cap nobody enters; otherwise the first one in is certain and
+        // later ones enter on an odd draw.
         return;
     }
     setLit(pathSegment(slot.position), 1);

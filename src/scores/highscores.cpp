@@ -167,7 +167,7 @@ void loadHighScores()
     struct stat info;
     FileBytes bytes = {};
     int error = 0;
-    if (fstat(fd, &info) != 0) {
+    if (fstat(fd, &info) != 0) { // NOLINT(bugprone-branch-clone): both errno branches are distinct failures
         error = errno;
     } else if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
