@@ -9,6 +9,9 @@ namespace {
 ScriptSettings settings;
 uint32_t now = 0;
 std::vector<ButtonChange> buttonScript;
+// Index of the change in effect at the last reading: the clock mostly runs
+// forwards, so a reading starts there instead of at the front of a long script.
+size_t buttonCursor = 0;
 std::vector<ScriptedEvent> eventScript;
 size_t nextScriptedEvent = 0;
 std::vector<PresentedFrame> frames;
@@ -35,6 +38,7 @@ void scriptReset(const ScriptSettings& newSettings)
     settings = newSettings;
     now = settings.startMs;
     buttonScript.clear();
+    buttonCursor = 0;
     eventScript.clear();
     nextScriptedEvent = 0;
     frames.clear();
@@ -50,7 +54,11 @@ void scriptReset(const ScriptSettings& newSettings)
     screenSurface = nullptr;
 }
 
-void scriptButtons(std::vector<ButtonChange> changes) { buttonScript = std::move(changes); }
+void scriptButtons(std::vector<ButtonChange> changes)
+{
+    buttonScript = std::move(changes);
+    buttonCursor = 0;
+}
 
 void scriptEvents(std::vector<ScriptedEvent> events)
 {
@@ -126,12 +134,10 @@ ButtonSet readButtons()
 {
     checkQuit();
     if (!joystickOpen) return 0;
-    ButtonSet held = 0;
-    for (const ButtonChange& change : buttonScript) {
-        if (change.atMs > now) break;
-        held = change.held;
-    }
-    return held;
+    if (buttonCursor < buttonScript.size() && buttonScript[buttonCursor].atMs > now) buttonCursor = 0;
+    if (buttonCursor >= buttonScript.size() || buttonScript[buttonCursor].atMs > now) return 0;
+    while (buttonCursor + 1 < buttonScript.size() && buttonScript[buttonCursor + 1].atMs <= now) ++buttonCursor;
+    return buttonScript[buttonCursor].held;
 }
 
 void presentFrame()
@@ -158,4 +164,7 @@ void handOverToLauncher()
     if (settings.launcherExists) throw LauncherReached{now};
 }
 
-void noteSoundRequest(int soundId) { sounds.push_back({now, soundId}); }
+void noteSoundRequest(int soundId)
+{
+    if (settings.keepSounds) sounds.push_back({now, soundId});
+}

@@ -43,6 +43,7 @@ struct ScriptSettings {
     bool screenAvailable = true;
     bool launcherExists = true; // false: handOverToLauncher returns
     bool keepFrames = true;
+    bool keepSounds = true; // false: sound requests are not recorded (nothing grows per frame)
 };
 
 // Resets clock, script and records; (re)starts SDL with the dummy video driver.

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef BIGTOP_LAUNCHER_DIR
@@ -24,6 +25,46 @@ namespace {
 
 SDL_Joystick* joystickHandle = nullptr;
 QuitHandler quitHandler = nullptr;
+
+// BIGTOP_RECORD=path writes a replay of the session: every change of the
+// button snapshot with its tick count, in the format of tests/replays, and
+// the tick of the first frame shown (which the start-up benchmark waits for).
+FILE* recordFile = nullptr;
+ButtonSet recordedButtons = 0;
+bool firstFrameRecorded = false;
+
+void openRecord()
+{
+    const char* path = std::getenv("BIGTOP_RECORD");
+    if (path == nullptr || path[0] == '\0' || recordFile != nullptr) return;
+    recordFile = std::fopen(path, "w");
+    if (recordFile == nullptr) return;
+    std::fputs("# Recorded by bigtop with BIGTOP_RECORD; bless with bigtop-replay bless FILE 1000.\n", recordFile);
+    std::fflush(recordFile);
+}
+
+// Each line is flushed at once: the session ends by replacing the process.
+void recordButtons(ButtonSet held)
+{
+    if (recordFile == nullptr || held == recordedButtons) return;
+    recordedButtons = held;
+    std::fprintf(recordFile, "held %u 0x%05x\n", static_cast<unsigned>(SDL_GetTicks()), static_cast<unsigned>(held));
+    std::fflush(recordFile);
+}
+
+void recordFirstFrame()
+{
+    if (recordFile == nullptr || firstFrameRecorded) return;
+    firstFrameRecorded = true;
+    std::fprintf(recordFile, "# first frame at %u ms\n", static_cast<unsigned>(SDL_GetTicks()));
+    std::fflush(recordFile);
+}
+
+void closeRecord()
+{
+    if (recordFile != nullptr) std::fclose(recordFile);
+    recordFile = nullptr;
+}
 
 #ifndef BIGTOP_HANDHELD
 
@@ -151,6 +192,7 @@ void startMedia()
     }
 #endif
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    openRecord();
 }
 
 SDL_Surface* openScreen()
@@ -172,6 +214,7 @@ void stopMedia()
 #endif
     SDL_Quit();
     screenSurface = nullptr;
+    closeRecord();
 }
 
 uint32_t ticks() { return SDL_GetTicks(); }
@@ -223,6 +266,7 @@ ButtonSet readButtons()
     held |= heldKeys() | keysPressedSinceRead;
     keysPressedSinceRead = 0;
 #endif
+    recordButtons(held);
     return held;
 }
 
@@ -230,8 +274,10 @@ void presentFrame()
 {
 #ifdef BIGTOP_HANDHELD
     SDL_Flip(screenSurface);
+    recordFirstFrame();
 #else
     showDesktopFrame();
+    recordFirstFrame();
     pumpEvents();
     // The frame loops run flat out on the handheld; here a millisecond's
     // rest per frame leaves the CPU idle and still keeps every tick rule
