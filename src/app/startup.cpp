@@ -6,6 +6,7 @@
 #include "gfx/background.h"
 #include "gfx/images.h"
 #include "gfx/render.h"
+#include "gfx/screencopy.h"
 #include "platform/platform.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
@@ -145,6 +146,7 @@ int runProgram()
 
     fontSurface = createFontSurface();
     if (fontSurface == nullptr) reportFailure("cannot make the font surface; the game runs without text");
+    prepareImageScreenCopies();
 
     volumeLevel = 64;
     setSoundVolume(64);

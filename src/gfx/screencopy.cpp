@@ -160,20 +160,38 @@ const Uint8* backgroundScreenCopy(DisplayStyle style)
     return &entry.pixels[0][0];
 }
 
-bool blitFromScreenCopy(SDL_Surface* image, const SDL_Rect& from, SDL_Surface* target, int x, int y)
+namespace {
+
+// The copy of `image` for `target`, made if it is missing or stale; null
+// when there is none to draw from.
+const ImageCopy* currentImageCopy(SDL_Surface* image, SDL_Surface* target)
 {
     if (image == nullptr || target == nullptr || target != screenSurface || target->format->BytesPerPixel != 1 ||
         target->format->palette == nullptr) {
-        return false;
+        return nullptr;
     }
     ImageCopy* entry = image == sheetSurface ? &sheetCopy : image == fontSurface ? &fontCopy : nullptr;
-    if (entry == nullptr) return false;
+    if (entry == nullptr) return nullptr;
     if (entry->image != image || entry->screen != target) {
         entry->image = image;
         entry->screen = target;
         entry->valid = makeImageCopy(*entry, image);
     }
-    if (!entry->valid) return false;
+    return entry->valid ? entry : nullptr;
+}
+
+} // namespace
+
+void prepareImageScreenCopies()
+{
+    currentImageCopy(sheetSurface, screenSurface);
+    currentImageCopy(fontSurface, screenSurface);
+}
+
+bool blitFromScreenCopy(SDL_Surface* image, const SDL_Rect& from, SDL_Surface* target, int x, int y)
+{
+    const ImageCopy* entry = currentImageCopy(image, target);
+    if (entry == nullptr) return false;
 
     // The clipping of SDL_BlitSurface: first to the source, then to the target's clip rectangle.
     int sourceX = from.x;

@@ -22,5 +22,8 @@ const Uint8* backgroundScreenCopy(DisplayStyle style);
 // image's screen-palette copy, made at the first call. False when there is
 // no copy for this image and target: the caller blits the image itself.
 bool blitFromScreenCopy(SDL_Surface* image, const SDL_Rect& from, SDL_Surface* target, int x, int y);
+// Makes the copies of sheetSurface and fontSurface for the screen now: start-up
+// calls it once both exist, so that no frame has to (a copy needs a heap canvas).
+void prepareImageScreenCopies();
 // Forgets every copy.
 void releaseScreenCopies();

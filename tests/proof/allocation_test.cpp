@@ -1,0 +1,207 @@
+// Once the game is up, its frame loops allocate nothing: 10,000 frames of
+// attract mode and of a player's game are played on the test platform while
+// every heap allocation of the game's thread is counted.
+#include "app/modes.h"
+#include "app/startup.h"
+#include "common/scratch_dir.h"
+#include "platform/platform_script.h"
+#include "proof/replay_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <execinfo.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BIGTOP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BIGTOP_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// Only the thread that runs the game counts; SDL's audio thread is not ours.
+thread_local bool countOnThisThread = false;
+std::atomic<long> allocations{0};
+bool capturing = false;
+void* firstAllocation[24];
+int firstAllocationDepth = 0;
+
+void noteAllocation()
+{
+    if (!countOnThisThread || capturing) return;
+    if (allocations.fetch_add(1) == 0) {
+        capturing = true;
+        firstAllocationDepth = backtrace(firstAllocation, 24);
+        capturing = false;
+    }
+}
+
+} // namespace
+
+#ifdef BIGTOP_ASAN
+// Under AddressSanitizer the allocator is the sanitizer's; it reports every
+// allocation, operator new included, to these hooks.
+#include <sanitizer/allocator_interface.h>
+namespace {
+void mallocHook(const volatile void*, size_t) { noteAllocation(); }
+void freeHook(const volatile void*) {}
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(mallocHook, freeHook);
+} // namespace
+#else
+// Otherwise the program's own malloc family stands in front of glibc's;
+// operator new reaches them too.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+
+void* malloc(size_t size)
+{
+    noteAllocation();
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc(pointer, size);
+}
+void* aligned_alloc(size_t alignment, size_t size)
+{
+    noteAllocation();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** result, size_t alignment, size_t size)
+{
+    noteAllocation();
+    *result = __libc_memalign(alignment, size);
+    return *result != nullptr ? 0 : 12; // ENOMEM
+}
+}
+#endif
+
+namespace {
+
+constexpr uint32_t countedFrames = 10000;
+
+struct EnoughFrames {};
+
+std::string whereTheFirstOneCameFrom()
+{
+    std::string text;
+    char** names = backtrace_symbols(firstAllocation, firstAllocationDepth);
+    for (int i = 0; names != nullptr && i < firstAllocationDepth; ++i) text += std::string("\n  ") + names[i];
+    std::free(names);
+    return text;
+}
+
+// Plays the program until `countFrom` says counting starts, then counts the
+// allocations of the next 10,000 frames. Returns how many there were.
+long allocationsOver10000Frames(std::vector<ButtonChange> buttons, bool (*countFrom)())
+{
+    ScratchDir scratch;
+    resetProgramState();
+    ScriptSettings settings;
+    settings.frameMs = 2; // 20 s of game time: every overlay page, steps and crashes
+    settings.keepFrames = false;
+    settings.keepSounds = false;
+    scriptReset(settings);
+    scriptButtons(std::move(buttons));
+    void* warm[2];
+    backtrace(warm, 2); // loads what backtrace needs before anything is counted
+
+    allocations = 0;
+    uint32_t framesCounted = 0;
+    bool counting = false;
+    scriptOnFrame([&] {
+        if (!counting && countFrom()) {
+            counting = true;
+            countOnThisThread = true;
+            return;
+        }
+        if (counting && ++framesCounted == countedFrames) {
+            countOnThisThread = false;
+            throw EnoughFrames{};
+        }
+    });
+    try {
+        runProgram();
+        ADD_FAILURE() << "the program ended on its own";
+    } catch (const EnoughFrames&) {
+    } catch (const LauncherReached&) {
+        ADD_FAILURE() << "the program left before 10,000 frames were counted";
+    }
+    countOnThisThread = false;
+    scriptOnFrame(nullptr);
+    try {
+        quitToMenu();
+    } catch (const LauncherReached&) {
+    }
+    activeModeController = nullptr;
+    EXPECT_EQ(framesCounted, countedFrames);
+    return allocations.load();
+}
+
+bool inAttractMode() { return activeModeController != nullptr && activeModeController->state == Attract; }
+bool inPlayersGame() { return activeModeController != nullptr && activeModeController->state == PlayGameA; }
+
+TEST(Allocation, NoneInTenThousandFramesOfAttractMode)
+{
+    // The overlay shown and hidden, a style switch and the volume bar on the way.
+    const long count = allocationsOver10000Frames({{3000, buttonBit(ButtonX)},
+                                                   {3100, 0},
+                                                   {4000, buttonBit(ButtonX)},
+                                                   {4100, 0},
+                                                   {5000, buttonBit(ButtonSelect)},
+                                                   {5100, 0},
+                                                   {6000, buttonBit(ButtonVolUp)},
+                                                   {6100, 0}},
+                                                  inAttractMode);
+    EXPECT_EQ(count, 0) << "first allocation from:" << whereTheFirstOneCameFrom();
+}
+
+TEST(Allocation, NoneInTenThousandFramesOfAPlayersGame)
+{
+    // Game A with the catcher sweeping the lanes, a style switch and volume presses.
+    std::vector<ButtonChange> buttons = {{2000, buttonBit(ButtonA)}, {2100, 0}};
+    for (uint32_t t = 2500; t < 30000; t += 200) {
+        const int step = static_cast<int>((t / 200) % 6);
+        buttons.push_back({t, buttonBit(step < 3 ? ButtonR : ButtonL)});
+        buttons.push_back({t + 100, 0});
+    }
+    buttons.push_back({30000, buttonBit(ButtonSelect)});
+    buttons.push_back({30100, 0});
+    buttons.push_back({31000, buttonBit(ButtonVolUp)});
+    buttons.push_back({31100, 0});
+    buttons.push_back({31200, buttonBit(ButtonVolUp)});
+    buttons.push_back({31300, 0});
+    const long count = allocationsOver10000Frames(buttons, inPlayersGame);
+    EXPECT_EQ(count, 0) << "first allocation from:" << whereTheFirstOneCameFrom();
+}
+
+// The counter itself works: an allocation on the game's thread is seen.
+TEST(Allocation, TheCounterSeesAnAllocation)
+{
+    allocations = 0;
+    countOnThisThread = true;
+    void* volatile block = std::malloc(16);
+    auto* object = new int(3);
+    countOnThisThread = false;
+    std::free(block);
+    delete object;
+    EXPECT_EQ(allocations.load(), 2);
+}
+
+} // namespace
