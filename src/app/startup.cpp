@@ -106,6 +106,9 @@ void quitToMenu()
 int runProgram()
 {
     startMedia();
+    // From here on a close request from the window system ends the program
+    // wherever it is, start-up pause included.
+    setQuitHandler(quitOnRequest);
     openScreen();
     hideCursor();
     if (!openSound()) return failStartUp("cannot open the audio device");
@@ -152,7 +155,6 @@ int runProgram()
     setSoundVolume(64);
 
     bonusFlashFrame = showBonusFlashFrame;
-    setQuitHandler(quitOnRequest);
     runModeController(GameA);
     setQuitHandler(nullptr);
 

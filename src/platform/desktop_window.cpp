@@ -79,8 +79,17 @@ void setWindowIcon()
             out[(top + y) * icon->pitch + x] = pixels[sy * 320 + sx];
         }
     }
-    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, key);
-    SDL_WM_SetIcon(icon, nullptr);
+    // An explicit mask (one bit per pixel, set = opaque) rather than one the
+    // library derives from a colour key, which classic SDL was seen to crash on.
+    static Uint8 mask[iconSize * iconSize / 8];
+    std::memset(mask, 0, sizeof mask);
+    for (int y = 0; y < iconSize; ++y) {
+        for (int x = 0; x < iconSize; ++x) {
+            if (out[y * icon->pitch + x] != key)
+                mask[y * (iconSize / 8) + x / 8] |= static_cast<Uint8>(0x80 >> (x % 8));
+        }
+    }
+    SDL_WM_SetIcon(icon, mask);
     SDL_FreeSurface(icon);
 }
 

@@ -184,15 +184,18 @@ TEST(StartUp, JinglePlaysOnlyWhenTheBestGameAScoreIsAboveAThousand)
     }
 }
 
-TEST(StartUp, AQuitFromTheWindowSystemEndsAGameThroughTheLauncher)
+TEST(StartUp, AQuitFromTheWindowSystemEndsTheProgramThroughTheLauncher)
 {
-    ScratchDir scratch;
-    scriptReset();
-    scriptButtons({{2000, buttonBit(ButtonA)}, {2100, 0}});
-    scriptQuitRequestAt(5000);
-    const uint32_t end = runToLauncher();
-    EXPECT_EQ(end, 5000u);
-    EXPECT_EQ(sheetSurface, nullptr); // everything was released on the way out
+    // In a game, and during the start-up pause, before anything is drawn.
+    for (const uint32_t quitAt : {5000u, 500u}) {
+        ScratchDir scratch;
+        scriptReset();
+        scriptButtons({{2000, buttonBit(ButtonA)}, {2100, 0}});
+        scriptQuitRequestAt(quitAt);
+        const uint32_t end = runToLauncher();
+        EXPECT_EQ(end, quitAt);
+        EXPECT_EQ(sheetSurface, nullptr); // everything was released on the way out
+    }
 }
 
 } // namespace
