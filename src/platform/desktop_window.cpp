@@ -79,8 +79,7 @@ void setWindowIcon()
             out[(top + y) * icon->pitch + x] = pixels[sy * 320 + sx];
         }
     }
-    // An explicit mask (one bit per pixel, set = opaque) rather than one the
-    // library derives from a colour key, which classic SDL was seen to crash on.
+    // One bit per pixel, set where the icon is opaque.
     static Uint8 mask[iconSize * iconSize / 8];
     std::memset(mask, 0, sizeof mask);
     for (int y = 0; y < iconSize; ++y) {
@@ -139,6 +138,9 @@ void scaleInto(const uint8_t* source, int scale, int left, int top)
 
 SDL_Surface* openDesktopScreen()
 {
+    // No video driver came up (no display): the window calls below would
+    // crash in classic SDL, and there is nothing to open anyway.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info != nullptr) {
         desktopWidth = info->current_w;
