@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 struct FrameTrace {
@@ -33,17 +34,24 @@ class FlowTest : public testing::Test {
     uint32_t endedAt = 0;
 
     // Plays the program with the given button script until it hands over.
-    void run(std::vector<ButtonChange> buttons, uint32_t frameMs = 1)
+    // With `stopWhen`, Start is held from the first frame it accepts on, which
+    // ends long sessions as soon as they have shown what a test looks for.
+    void run(std::vector<ButtonChange> buttons, uint32_t frameMs = 1,
+             std::function<bool(const FrameTrace&)> stopWhen = nullptr)
     {
         ScriptSettings settings;
         settings.frameMs = frameMs;
         scriptReset(settings);
         scriptButtons(std::move(buttons));
-        scriptOnFrame([this] {
+        scriptOnFrame([this, stopWhen]() mutable {
             const ModeController* mode = activeModeController;
             trace.push_back({ticks(), mode ? mode->state : -1, mode ? mode->overlayPage : -1,
                              mode ? mode->overlayVisible : -1, volumeLevel, volumeBarStart, gameState.score,
                              gameState.misses, gameState.lane, gameState.variant});
+            if (stopWhen && stopWhen(trace.back())) {
+                scriptButtons({{0, buttonBit(ButtonStart)}});
+                stopWhen = nullptr;
+            }
         });
         try {
             runProgram();

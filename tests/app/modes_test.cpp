@@ -104,3 +104,70 @@ TEST_F(FlowTest, AVolumeSetInAttractModeHoldsForTheGame)
 }
 
 } // namespace
+
+namespace {
+
+// The first frame of the given state after `from`, or null.
+const FrameTrace* firstInState(const std::vector<FrameTrace>& frames, int32_t state, uint32_t from = 0)
+{
+    for (const FrameTrace& f : frames) {
+        if (f.state == state && f.atMs >= from) return &f;
+    }
+    return nullptr;
+}
+
+TEST_F(FlowTest, ALostGameSoundsThreeAlarmsThenHoldsTenSecondsThenDemosItsVariant)
+{
+    // Game B, nobody playing: the catcher stays in lane 0 until the third miss.
+    constexpr uint32_t frameMs = 2;
+    bool held = false;
+    run({press(2000, ButtonB), release(2100)}, frameMs, [&held](const FrameTrace& f) {
+        held = held || f.state == PostGame;
+        return held && f.state == Attract;
+    });
+    const auto frames = controllerFrames();
+    const FrameTrace* hold = firstInState(frames, PostGame);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->misses, 3);
+    // The last three alarms before the hold are the game-over ones, each
+    // right after a frame and 500 ms apart (plus the frame's own time here).
+    std::vector<uint32_t> alarms;
+    for (const SoundRequest& s : scriptSounds()) {
+        if (s.soundId == soundAlarm && s.atMs < hold->atMs) alarms.push_back(s.atMs);
+    }
+    ASSERT_GE(alarms.size(), 3u);
+    const size_t n = alarms.size();
+    EXPECT_EQ(alarms[n - 2] - alarms[n - 3], 500u + frameMs);
+    EXPECT_EQ(alarms[n - 1] - alarms[n - 2], 500u + frameMs);
+    EXPECT_EQ(hold->atMs, alarms[n - 1] + 500); // a score of 3 earns no place: straight to the hold
+    // The hold ends in the first pass after more than 9999 ms, into a demo of Game B.
+    const FrameTrace* demo = firstInState(frames, Attract, hold->atMs);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_GE(demo->atMs - hold->atMs, 10000u);
+    EXPECT_LE(demo->atMs - hold->atMs, 10000u + frameMs);
+    EXPECT_EQ(demo->variant, GameB);
+    EXPECT_EQ(demo->overlayPage, 0);
+    EXPECT_EQ(demo->overlayVisible, 1);
+    EXPECT_EQ(demo->volumeLevel, 0);
+}
+
+TEST_F(FlowTest, AOrBDuringTheHoldStartsANewGameAtOnce)
+{
+    // A is pressed in the fifth second of the hold, whenever that comes.
+    uint32_t pressedAt = 0;
+    run({press(2000, ButtonA), release(2100)}, 2, [&pressedAt](const FrameTrace& f) {
+        if (pressedAt == 0 && f.state == PostGame) {
+            pressedAt = f.atMs + 5000;
+            scriptButtons({press(pressedAt, ButtonA), release(pressedAt + 100)});
+        }
+        return pressedAt != 0 && f.state == PlayGameA && f.atMs > pressedAt + 200;
+    });
+    ASSERT_NE(pressedAt, 0u);
+    const FrameTrace* again = firstInState(controllerFrames(), PlayGameA, pressedAt);
+    ASSERT_NE(again, nullptr);
+    EXPECT_LE(again->atMs, pressedAt + 4);
+    EXPECT_EQ(again->score, 0);
+    EXPECT_EQ(again->volumeLevel, 64); // the level of the game before
+}
+
+} // namespace
