@@ -163,7 +163,8 @@ TEST_F(FlowTest, AOrBDuringTheHoldStartsANewGameAtOnce)
         return pressedAt != 0 && f.state == PlayGameA && f.atMs > pressedAt + 200;
     });
     ASSERT_NE(pressedAt, 0u);
-    const FrameTrace* again = firstInState(controllerFrames(), PlayGameA, pressedAt);
+    const std::vector<FrameTrace> frames = controllerFrames();
+    const FrameTrace* again = firstInState(frames, PlayGameA, pressedAt);
     ASSERT_NE(again, nullptr);
     EXPECT_LE(again->atMs, pressedAt + 4);
     EXPECT_EQ(again->score, 0);

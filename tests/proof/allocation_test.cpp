@@ -48,7 +48,9 @@ void noteAllocation()
 #ifdef BIGTOP_ASAN
 // Under AddressSanitizer the allocator is the sanitizer's; it reports every
 // allocation, operator new included, to these hooks.
-#include <sanitizer/allocator_interface.h>
+// Declared here: not every compiler installs the sanitizer headers.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
 namespace {
 void mallocHook(const volatile void*, size_t) { noteAllocation(); }
 void freeHook(const volatile void*) {}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Proof of robustness, run from the repository root:
+#   1. the unit tests (replays, allocation check and soak included) built with
+#      AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/;
+#   2. the score.dat fuzz target (clang, libFuzzer) for about a minute, in build-fuzz/;
+#   3. a short real run of the desktop game under valgrind memcheck, in build-valgrind/.
+# Any sanitizer finding, fuzzer crash, memcheck error or definite leak fails.
+# PROOF_FUZZ_SECONDS changes the fuzzing time; PROOF_SKIP=fuzz,valgrind skips parts.
+set -euo pipefail
+root=$(pwd)
+[ -f "$root/CMakeLists.txt" ] && [ -d "$root/src" ] || { echo "proof.sh: run it from the repository root"; exit 2; }
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzzSeconds=${PROOF_FUZZ_SECONDS:-60}
+skip=",${PROOF_SKIP:-},"
+started=$SECONDS
+step() { echo "== proof: $* ($((SECONDS - started)) s)"; }
+
+# Every folder of tests/ with sources is one test program.
+testTargets=()
+for dir in tests/*/; do
+  area=$(basename "$dir")
+  case "$area" in common | replays | e2e) continue ;; esac
+  compgen -G "$dir*.cpp" >/dev/null && testTargets+=("bigtop_tests_$area")
+done
+
+step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-asan -j"$jobs" --target "${testTargets[@]}"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The tests of the real binary (window, install) and the asset regeneration run in the plain suite.
+ctest --test-dir build-asan -j"$jobs" --output-on-failure -E 'EndToEnd|Assets\.|Install\.'
+unset ASAN_OPTIONS UBSAN_OPTIONS
+
+if [[ $skip != *,fuzz,* ]]; then
+  step "score.dat fuzzing for ${fuzzSeconds} s"
+  if command -v clang++ >/dev/null; then
+    CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_FUZZ=ON -DBIGTOP_TESTS=OFF \
+      -DBIGTOP_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j"$jobs" --target score_file_fuzz
+    work=$(mktemp -d)
+    # New inputs go to the scratch corpus; the committed seeds are only read.
+    if ! build-fuzz/fuzz/score_file_fuzz -max_total_time="$fuzzSeconds" -print_final_stats=1 \
+      -artifact_prefix="$work/" "$work" fuzz/corpus >"$work/log" 2>&1; then
+      tail -60 "$work/log"
+      echo "proof.sh: the fuzzer found a crash; the input is kept in $work"
+      exit 1
+    fi
+    grep -E '^Done|stat::number_of_executed_units' "$work/log" || true
+    rm -rf "$work"
+  else
+    echo "proof.sh: no clang++, fuzzing skipped"
+  fi
+fi
+
+if [[ $skip != *,valgrind,* ]]; then
+  step "the desktop game under valgrind memcheck"
+  # A launcher that cannot exist, so the hand-over returns and the process ends under memcheck.
+  cmake -S . -B build-valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_TESTS=OFF -DBIGTOP_BENCH=OFF \
+    -DBIGTOP_LAUNCHER_PROGRAM=/nonexistent/bigtop-launcher >/dev/null
+  cmake --build build-valgrind -j"$jobs" --target bigtop
+  work=$(mktemp -d)
+  # SIGTERM arrives as the window system's quit request, which the game
+  # answers by shutting down; the record file tells when the first frame was shown.
+  (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BIGTOP_RECORD="$work/session" \
+    exec valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite \
+    --suppressions="$root/scripts/valgrind.supp" --log-file="$work/memcheck" "$root/build-valgrind/bigtop" \
+    >/dev/null 2>&1) &
+  game=$!
+  for _ in $(seq 600); do grep -q 'first frame' "$work/session" 2>/dev/null && break; sleep 0.1; done
+  sleep 3 # attract mode: demo game steps, overlay, sounds
+  kill -TERM "$game" 2>/dev/null || true
+  status=0
+  wait "$game" || status=$?
+  grep -q 'first frame' "$work/session" || { echo "proof.sh: no frame shown under valgrind"; status=1; }
+  grep -E 'ERROR SUMMARY|definitely lost|indirectly lost' "$work/memcheck" || true
+  if [ "$status" != 0 ]; then
+    cat "$work/memcheck"
+    echo "proof.sh: memcheck failed (status $status)"
+    exit 1
+  fi
+  rm -rf "$work"
+fi
+
+step "all clean"
