@@ -2,7 +2,7 @@
 // in a scratch working directory; the game loads it, draws the high-score
 // page of both variants over the playfield with the real font, and offers a
 // score to the initials entry, whose buttons come from the rest of the input.
-//   input bytes 0..79   score.dat as the game reads it (shorter or longer files too)
+//   the whole input     score.dat (the game reads its first 80 bytes; shorter files too)
 //   bytes 80..83        the score offered, little-endian (missing bytes are 0)
 //   byte 84             the variant played: odd = Game A
 //   bytes 85..          initials-entry buttons, one per 50 ms, ended by B
@@ -15,6 +15,7 @@
 #include "scores/entry.h"
 #include "scores/highscores.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -53,44 +54,20 @@ bool setUpScreen()
 }
 
 char scratchPath[64];
+int startDirectory = -1;
 
 void removeScratch()
 {
-    unlink("score.dat");
+    if (chdir(scratchPath) == 0) unlink("score.dat");
     if (chdir("/") == 0) rmdir(scratchPath);
 }
 
-} // namespace
-
-// The game makes every save durable; here that would only wait for the disk
-// thousands of times a second, so the scratch files are never flushed.
-extern "C" int fsync(int) { return 0; }
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // score.dat lives in the working directory: give the run one of its own,
-    // in memory where there is a place for it.
-    char inMemory[] = "/dev/shm/bigtop-fuzz-XXXXXX";
-    char onDisk[] = "/tmp/bigtop-fuzz-XXXXXX";
-    const char* scratch = mkdtemp(inMemory);
-    if (scratch == nullptr) scratch = mkdtemp(onDisk);
-    if (scratch == nullptr || chdir(scratch) != 0) std::abort();
-    std::snprintf(scratchPath, sizeof scratchPath, "%s", scratch);
-    std::atexit(removeScratch);
-    if (!setUpScreen()) {
-        std::fprintf(stderr, "score_file_fuzz: cannot set up the screen: %s\n", SDL_GetError());
-        std::abort();
-    }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// One input: score.dat from it, the page of both variants, the entry.
+void runInput(const uint8_t* data, size_t size)
 {
     FILE* file = std::fopen("score.dat", "wb");
-    if (file == nullptr) return 0;
-    if (size > 0) std::fwrite(data, 1, size < 80 ? size : 80, file);
+    if (file == nullptr) return;
+    if (size > 0) std::fwrite(data, 1, size, file); // the game reads the first 80 bytes
     std::fclose(file);
 
     loadHighScores();
@@ -118,5 +95,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     script.push_back({at + buttonStepMs, 0});
     scriptButtons(std::move(script));
     enterHighScore(static_cast<int32_t>(score));
+}
+
+} // namespace
+
+// The game makes every save durable; here that would only wait for the disk
+// thousands of times a second, so the scratch files are never flushed.
+extern "C" int fsync(int) { return 0; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // score.dat lives in the working directory: give the run one of its own,
+    // in memory where there is a place for it.
+    char inMemory[] = "/dev/shm/bigtop-fuzz-XXXXXX";
+    char onDisk[] = "/tmp/bigtop-fuzz-XXXXXX";
+    const char* scratch = mkdtemp(inMemory);
+    if (scratch == nullptr) scratch = mkdtemp(onDisk);
+    if (scratch == nullptr) std::abort();
+    std::snprintf(scratchPath, sizeof scratchPath, "%s", scratch);
+    std::atexit(removeScratch);
+    // Each input runs in the scratch directory; libFuzzer's own paths (the
+    // corpus, crash files) stay relative to where it was started.
+    startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (startDirectory < 0 || chdir(scratchPath) != 0) std::abort();
+    if (!setUpScreen()) {
+        std::fprintf(stderr, "score_file_fuzz: cannot set up the screen: %s\n", SDL_GetError());
+        std::abort();
+    }
+    if (fchdir(startDirectory) != 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (chdir(scratchPath) != 0) std::abort();
+    runInput(data, size);
+    if (fchdir(startDirectory) != 0) std::abort();
     return 0;
 }

@@ -43,7 +43,7 @@ if [[ $skip != *,fuzz,* ]]; then
     work=$(mktemp -d)
     # New inputs go to the scratch corpus; the committed seeds are only read.
     if ! build-fuzz/fuzz/score_file_fuzz -max_total_time="$fuzzSeconds" -print_final_stats=1 \
-      -artifact_prefix="$work/" "$work" fuzz/corpus >"$work/log" 2>&1; then
+      -artifact_prefix="$work/" "$work" "$root/fuzz/corpus" >"$work/log" 2>&1; then
       tail -60 "$work/log"
       echo "proof.sh: the fuzzer found a crash; the input is kept in $work"
       exit 1

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# All benchmarks, run from the repository root; builds into build-bench/.
+#   frame       one whole frame against a memcpy of the 320x240 screen (bigtop_bench)
+#   step        one game step with a busy board against the same floor (bigtop_step_bench)
+#   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench)
+#   attract     CPU-seconds per second of attract mode in an Xvfb window (bench/attract_cpu.sh)
+# The figures and the machine they came from are kept in docs/benchmarks.md.
+set -euo pipefail
+[ -f CMakeLists.txt ] && [ -d bench ] || { echo "bench.sh: run it from the repository root"; exit 2; }
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIGTOP_BENCH=ON -DBIGTOP_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$jobs" --target bigtop bigtop_bench bigtop_step_bench bigtop_startup_bench >/dev/null
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+build-bench/bench/bigtop_bench --benchmark_color=false --benchmark_filter='MemcpyFrame|WholeFrame' | tee -a "$log"
+build-bench/bench/bigtop_step_bench --benchmark_color=false | tee -a "$log"
+build-bench/bench/bigtop_startup_bench build-bench/bigtop 7 | tee -a "$log"
+status=0
+bench/attract_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+echo "== summary"
+grep -E ' ratio|CPU-seconds|first frame: median' "$log"
