@@ -241,7 +241,8 @@ bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error)
         const std::string& line = replay.lines[n];
         const std::vector<std::string> w = words(line);
         const auto fail = [&](const std::string& why) {
-            error = path + ":" + std::to_string(n + 1) + ": " + why + ": " + line;
+            error = path;
+            error.append(":").append(std::to_string(n + 1)).append(": ").append(why).append(": ").append(line);
             return false;
         };
         if (w.empty() || w[0][0] == '#') continue;
