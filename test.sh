@@ -21,3 +21,6 @@ cmake --build build-handheld --target bigtop -j"$jobs"
 
 echo "== house style and static analysis"
 scripts/check-style.sh build-test
+
+echo "== proof: sanitizers, fuzzing, memcheck"
+scripts/proof.sh
