@@ -3,6 +3,7 @@
 // does, and prints the ratio of the whole frame to the memcpy at the end.
 #include "gfx/background.h"
 #include "gfx/images.h"
+#include "gfx/offscreen.h"
 #include "gfx/render.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
@@ -38,20 +39,8 @@ BENCHMARK(BM_MemcpyFrame);
 bool setUpScreen()
 {
     scriptReset();
-    startMedia();
-    if (openScreen() == nullptr) return false;
-    sheetSurface = createSheetSurface();
-    if (sheetSurface == nullptr) return false;
-    monoBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
-    colourBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
-    if (monoBackground == nullptr || colourBackground == nullptr) return false;
-    buildBackground(segmentTable);
-    toggleDisplayStyle(segmentTable);
-    buildBackground(segmentTable);
-    toggleDisplayStyle(segmentTable);
-    fontSurface = createFontSurface();
     volumeLevel = 64;
-    return fontSurface != nullptr;
+    return openOffscreenPresentation();
 }
 
 void lightEveryDynamicSegment(uint8_t lit)
@@ -169,11 +158,6 @@ int main(int argc, char** argv)
         }
     }
 
-    for (SDL_Surface** surface : {&monoBackground, &colourBackground, &fontSurface, &sheetSurface}) {
-        if (*surface != nullptr) SDL_FreeSurface(*surface);
-        *surface = nullptr;
-    }
-    releaseBackgroundCache();
-    stopMedia();
+    closeOffscreenPresentation();
     return 0;
 }

@@ -8,6 +8,7 @@
 //   bytes 85..          initials-entry buttons, one per 50 ms, ended by B
 #include "gfx/background.h"
 #include "gfx/images.h"
+#include "gfx/offscreen.h"
 #include "gfx/render.h"
 #include "gfx/screencopy.h"
 #include "platform/platform_script.h"
@@ -36,21 +37,8 @@ bool setUpScreen()
     settings.keepFrames = false;
     settings.keepSounds = false;
     scriptReset(settings);
-    startMedia();
-    if (openScreen() == nullptr) return false;
     openJoystick();
-    sheetSurface = createSheetSurface();
-    if (sheetSurface == nullptr) return false;
-    monoBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
-    colourBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
-    if (monoBackground == nullptr || colourBackground == nullptr) return false;
-    buildBackground(segmentTable);
-    toggleDisplayStyle(segmentTable);
-    buildBackground(segmentTable);
-    toggleDisplayStyle(segmentTable);
-    fontSurface = createFontSurface();
-    prepareImageScreenCopies();
-    return fontSurface != nullptr;
+    return openOffscreenPresentation();
 }
 
 char scratchPath[64];

@@ -5,6 +5,7 @@
 // Without options it writes a fixed set; with options it writes one picture.
 #include "gfx/background.h"
 #include "gfx/images.h"
+#include "gfx/offscreen.h"
 #include "gfx/render.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
@@ -107,19 +108,7 @@ bool writePng(const std::string& path, const SDL_Surface* surface, int scale)
 bool setUpScreen()
 {
     scriptReset();
-    startMedia();
-    if (openScreen() == nullptr) return false;
-    sheetSurface = createSheetSurface();
-    if (sheetSurface == nullptr) return false;
-    monoBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
-    colourBackground = SDL_ConvertSurface(sheetSurface, sheetSurface->format, 0);
-    if (monoBackground == nullptr || colourBackground == nullptr) return false;
-    buildBackground(segmentTable);
-    toggleDisplayStyle(segmentTable);
-    buildBackground(segmentTable);
-    toggleDisplayStyle(segmentTable);
-    fontSurface = createFontSurface();
-    return fontSurface != nullptr;
+    return openOffscreenPresentation();
 }
 
 // A game in progress: catcher in the middle lane, three fallers on the path,
@@ -279,16 +268,6 @@ bool parseOptions(int argc, char** argv, Shot& shot, bool& custom)
     return true;
 }
 
-void releaseSurfaces()
-{
-    releaseBackgroundCache();
-    for (SDL_Surface** surface : {&monoBackground, &colourBackground, &fontSurface, &sheetSurface}) {
-        if (*surface != nullptr) SDL_FreeSurface(*surface);
-        *surface = nullptr;
-    }
-    stopMedia();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -311,6 +290,6 @@ int main(int argc, char** argv)
     } else {
         for (const Shot& standard : standardShots(shot.scale)) ok = render(standard, outDir) && ok;
     }
-    releaseSurfaces();
+    closeOffscreenPresentation();
     return ok ? 0 : 1;
 }
