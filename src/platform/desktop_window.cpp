@@ -116,12 +116,13 @@ bool setWindowMode(bool full)
     return true;
 }
 
-void scaleInto(const uint8_t* source, int scale, int left, int top)
+// Enlarges rows first..last of the shown picture into the window.
+void scaleRows(int first, int last, int scale, int left, int top)
 {
-    for (int y = 0; y < canvasHeight; ++y) {
+    for (int y = first; y <= last; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<uint8_t*>(window->pixels) + (top + y * scale) * window->pitch) + left;
-        const uint8_t* in = source + y * canvasWidth;
+        const uint8_t* in = shownPixels + y * canvasWidth;
         Uint32* out = row;
         for (int x = 0; x < canvasWidth; ++x) {
             const Uint32 p = pixelOfIndex[in[x]];
@@ -165,13 +166,24 @@ void invalidateDesktopFrame() { frameOnDisplay = false; }
 void showDesktopFrame()
 {
     if (window == nullptr || canvas == nullptr) return;
-    // A picture that stands still costs nothing to present.
-    uint8_t current[canvasWidth * canvasHeight];
-    for (int y = 0; y < canvasHeight; ++y) {
-        std::memcpy(current + y * canvasWidth, static_cast<uint8_t*>(canvas->pixels) + y * canvas->pitch, canvasWidth);
+    // Only the rows that changed since the last frame shown are enlarged and
+    // sent: a step moves a figure or two, and a still picture costs nothing.
+    const auto* pixels = static_cast<const uint8_t*>(canvas->pixels);
+    int first = 0;
+    int last = canvasHeight - 1;
+    if (frameOnDisplay) {
+        first = canvasHeight;
+        last = -1;
+        for (int y = 0; y < canvasHeight; ++y) {
+            if (std::memcmp(pixels + y * canvas->pitch, shownPixels + y * canvasWidth, canvasWidth) == 0) continue;
+            if (first > y) first = y;
+            last = y;
+        }
+        if (last < 0) return;
     }
-    if (frameOnDisplay && std::memcmp(current, shownPixels, sizeof current) == 0) return;
-    std::memcpy(shownPixels, current, sizeof current);
+    for (int y = first; y <= last; ++y) {
+        std::memcpy(shownPixels + y * canvasWidth, pixels + y * canvas->pitch, canvasWidth);
+    }
 
     int scale = windowScale;
     if (fullscreen) scale = fittingScale(window->w, window->h, true);
@@ -182,9 +194,13 @@ void showDesktopFrame()
         // Black borders around the centred picture.
         std::memset(window->pixels, 0, static_cast<size_t>(window->pitch) * window->h);
     }
-    scaleInto(current, scale, left, top);
+    scaleRows(first, last, scale, left, top);
     if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
-    SDL_UpdateRect(window, 0, 0, 0, 0);
+    if (frameOnDisplay) {
+        SDL_UpdateRect(window, left, top + first * scale, canvasWidth * scale, (last - first + 1) * scale);
+    } else {
+        SDL_UpdateRect(window, 0, 0, 0, 0);
+    }
     frameOnDisplay = true;
 }
 
