@@ -6,7 +6,7 @@ scripts/install-deps.sh --tests
 jobs=$(nproc)
 
 echo "== desktop build and tests (classic SDL 1.2)"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBIGTOP_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
@@ -20,7 +20,7 @@ LD_LIBRARY_PATH="$compat" ctest --test-dir build-test --output-on-failure -j"$jo
   -E '^(Assets\.|Sound/SoundOutput\.|Allocation\.NoneIn)'
 
 echo "== handheld build"
-cmake -S . -B build-handheld -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF >/dev/null
+cmake -S . -B build-handheld -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF -DBIGTOP_WERROR=ON >/dev/null
 cmake --build build-handheld --target bigtop -j"$jobs"
 
 echo "== house style and static analysis"
