@@ -3,6 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_TESTS=OFF >/dev/null
-cmake --build build --target bigtop -j"$(nproc)"
-exec build/bigtop
+cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_TESTS=OFF >/dev/null
+cmake --build build-play --target bigtop -j"$(nproc)"
+# The game needs an audio device, as the handheld always has one; on a
+# machine without any, play silently rather than stop at the failure screen.
+if [ -z "${SDL_AUDIODRIVER:-}" ] && ! compgen -G '/dev/snd/pcm*' >/dev/null && [ ! -e /dev/dsp ] \
+   && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  echo "play.sh: no sound device found, playing without sound" >&2
+  export SDL_AUDIODRIVER=dummy
+fi
+exec build-play/bigtop
