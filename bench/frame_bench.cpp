@@ -5,6 +5,7 @@
 #include "gfx/images.h"
 #include "gfx/offscreen.h"
 #include "gfx/render.h"
+#include "memcpy_floor.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
 
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t frameBytes = 320 * 240;
-
-void BM_MemcpyFrame(benchmark::State& state)
-{
-    static unsigned char source[frameBytes];
-    static unsigned char target[frameBytes];
-    std::memset(source, 0x5a, sizeof source);
-    for (auto _ : state) {
-        std::memcpy(target, source, frameBytes);
-        benchmark::DoNotOptimize(target);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frameBytes));
-}
-BENCHMARK(BM_MemcpyFrame);
 
 bool setUpScreen()
 {
@@ -107,32 +92,6 @@ void BM_TranslatedBackgroundBlit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TranslatedBackgroundBlit)->Arg(Mono)->Arg(Colour);
-
-struct Timing {
-    double cpu;
-    double real;
-};
-
-// Keeps the CPU and real time per iteration of every run, for the ratios at
-// the end. CPU time is the steadier one on a machine shared with other work.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, Timing> nanoseconds;
-
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                const double perIteration = 1e9 / static_cast<double>(run.iterations);
-                nanoseconds[run.benchmark_name()] = {run.cpu_accumulated_time * perIteration,
-                                                     run.real_accumulated_time * perIteration};
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // What one game step costs with a busy board: nine fallers on the path, the
 // cap at nine, some on bounce points (caught or about to crash), next to the
 // same memcpy floor as the frame benchmark. Prints the ratio at the end.
+#include "memcpy_floor.h"
 #include "platform/platform_script.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
@@ -15,27 +16,12 @@
 
 namespace {
 
-constexpr size_t frameBytes = 320 * 240;
-
 struct Board {
     SegmentTable segments;
     FallerSlotTable slots;
     GameState state;
 };
 Board boards[3]; // one per phase, so every acting phase is measured
-
-void BM_MemcpyFrame(benchmark::State& state)
-{
-    static unsigned char source[frameBytes];
-    static unsigned char target[frameBytes];
-    std::memset(source, 0x5a, sizeof source);
-    for (auto _ : state) {
-        std::memcpy(target, source, frameBytes);
-        benchmark::DoNotOptimize(target);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemcpyFrame);
 
 void placeFaller(int slot, int32_t position, int32_t state)
 {
@@ -118,21 +104,6 @@ void BM_GameStepNotDue(benchmark::State& state)
 }
 BENCHMARK(BM_GameStepNotDue);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> nanoseconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                nanoseconds[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -142,8 +113,8 @@ int main(int argc, char** argv)
     prepareBoards();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.nanoseconds["BM_MemcpyFrame"];
-    const double step = reporter.nanoseconds["BM_GameStep"] - reporter.nanoseconds["BM_RestoreBoardOnly"];
+    const double floor = reporter.nanoseconds["BM_MemcpyFrame"].real;
+    const double step = reporter.nanoseconds["BM_GameStep"].real - reporter.nanoseconds["BM_RestoreBoardOnly"].real;
     if (floor > 0 && step > 0) {
         std::printf("game step: %.0f ns; step/memcpy ratio: %.3f\n", step, step / floor);
     }
