@@ -24,10 +24,8 @@ fail() { echo "FAIL: $*"; keep=1; exit 1; }
 printf 'ZZZ\0\0\0\0\0%.0s' $(seq 10) > "$work/score.dat"
 [ "$(stat -c %s "$work/score.dat")" = 80 ] || fail "fixture"
 
-for n in $(seq 120 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$(readlink -f "$0")")/../../scripts/private-display.sh"
+startPrivateDisplay 120
 
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
 

@@ -20,10 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 140 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$(readlink -f "$0")")/../../scripts/private-display.sh"
+startPrivateDisplay 140
 
 (cd "$work" && BIGTOP_RECORD="$work/session.replay" SDL_AUDIODRIVER=dummy exec "$bigtop" >/dev/null 2>&1) & game=$!
 wid=""
