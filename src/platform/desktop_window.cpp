@@ -1,4 +1,3 @@
-#ifndef BIGTOP_HANDHELD
 #include "platform/desktop_window.h"
 
 #include "assets/embedded.h"
@@ -219,4 +218,3 @@ void closeDesktopScreen()
     canvas = nullptr;
     window = nullptr;
 }
-#endif

@@ -1,30 +1,19 @@
-// The real platform over SDL 1.2. BIGTOP_HANDHELD selects the handheld
-// flavour (the bare screen and joystick of the console); without it the
-// desktop flavour adds the keyboard, a window and idle time between frames.
-#include "platform/platform.h"
-
-#ifndef BIGTOP_HANDHELD
+// The desktop flavour: the game's 320x240 canvas shown enlarged in a window,
+// the keyboard and any gamepad mapped onto the handheld's 19 buttons, the
+// window system's quit requests, and rests that leave the CPU idle.
 #include "platform/desktop_window.h"
-#endif
-
-#include <unistd.h>
+#include "platform/platform_common.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-#ifndef BIGTOP_LAUNCHER_DIR
-#define BIGTOP_LAUNCHER_DIR "/usr/gp2x"
-#endif
-#ifndef BIGTOP_LAUNCHER_PROGRAM
-#define BIGTOP_LAUNCHER_PROGRAM "/usr/gp2x/gp2xmenu"
-#endif
-
-SDL_Surface* screenSurface = nullptr;
+#include <cstring>
 
 namespace {
 
-SDL_Joystick* joystickHandle = nullptr;
 QuitHandler quitHandler = nullptr;
+// Set when we chose the video driver ourselves, so the launcher gets the
+// environment exactly as the game did.
+bool videoDriverChosenHere = false;
 
 // BIGTOP_RECORD=path writes a replay of the session: every change of the
 // button snapshot with its tick count, in the format of tests/replays, and
@@ -65,8 +54,6 @@ void closeRecord()
     if (recordFile != nullptr) std::fclose(recordFile);
     recordFile = nullptr;
 }
-
-#ifndef BIGTOP_HANDHELD
 
 // Buttons that went down since the last snapshot; a tap that starts and ends
 // between two snapshots still counts as held once.
@@ -178,104 +165,75 @@ ButtonSet readGamepad()
     return held;
 }
 
-#endif
-
 } // namespace
 
 void startMedia()
 {
-#ifndef BIGTOP_HANDHELD
-    // Without a display classic SDL falls back to drivers that draw text on
-    // standard output; insist on X11 so a missing display is a plain failure.
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr) {
+    // Classic SDL falls back to drivers that draw text on standard output
+    // when X11 cannot be reached; unless the user chose a driver, insist on
+    // X11 so a missing display is a plain failure.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        videoDriverChosenHere = true;
     }
-#endif
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
 }
 
 SDL_Surface* openScreen()
 {
-#ifdef BIGTOP_HANDHELD
-    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
-#else
     screenSurface = openDesktopScreen();
-#endif
     return screenSurface;
 }
 
-void hideCursor() { SDL_ShowCursor(0); }
-
 void stopMedia()
 {
-#ifndef BIGTOP_HANDHELD
     closeDesktopScreen();
-#endif
     SDL_Quit();
     screenSurface = nullptr;
     closeRecord();
+    if (videoDriverChosenHere) unsetenv("SDL_VIDEODRIVER");
+    videoDriverChosenHere = false;
 }
 
-uint32_t ticks() { return SDL_GetTicks(); }
-
-void delay(uint32_t ms) { SDL_Delay(ms); }
+// A pause (game-over alarms, bonus flash, start-up and closing waits) reads
+// no input: taps made during it are dropped, keys still held count later.
+void delay(uint32_t ms)
+{
+    SDL_Delay(ms);
+    pumpEvents();
+    keysPressedSinceRead = 0;
+}
 
 void idle()
 {
-#ifndef BIGTOP_HANDHELD
     pumpEvents();
+    keysPressedSinceRead = 0;
     SDL_Delay(1);
-#endif
 }
 
 void openJoystick()
 {
     joystickHandle = SDL_JoystickOpen(0);
-#ifndef BIGTOP_HANDHELD
     gamepadIsHandheld = joystickHandle != nullptr && SDL_JoystickNumButtons(joystickHandle) == buttonCount;
-#endif
-}
-
-void closeJoystick()
-{
-    if (joystickHandle != nullptr) SDL_JoystickClose(joystickHandle);
-    joystickHandle = nullptr;
 }
 
 ButtonSet readButtons()
 {
     ButtonSet held = 0;
-    // SDL_JoystickUpdate must not run before the joystick subsystem is up;
-    // a joystick that is not open reads as nothing held.
-    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+    if (joystickSubsystemUp()) {
         SDL_JoystickUpdate();
-#ifndef BIGTOP_HANDHELD
-        if (joystickHandle != nullptr && !gamepadIsHandheld) {
-            held = readGamepad();
-        } else
-#endif
-        {
-            for (int i = 0; i < buttonCount; ++i) {
-                if (SDL_JoystickGetButton(joystickHandle, i)) held |= buttonBit(i);
-            }
-        }
+        held = joystickHandle != nullptr && !gamepadIsHandheld ? readGamepad() : readJoystickButtons();
     }
-#ifndef BIGTOP_HANDHELD
     pumpEvents();
     held |= heldKeys() | keysPressedSinceRead;
     keysPressedSinceRead = 0;
-#endif
     recordButtons(held);
     return held;
 }
 
 void presentFrame()
 {
-#ifdef BIGTOP_HANDHELD
-    SDL_Flip(screenSurface);
-    recordFirstFrame();
-#else
     showDesktopFrame();
     recordFirstFrame();
     pumpEvents();
@@ -283,33 +241,6 @@ void presentFrame()
     // rest per frame leaves the CPU idle and still keeps every tick rule
     // (steps down to 4 ms) within about a millisecond.
     SDL_Delay(1);
-#endif
-}
-
-PlatformEvent nextEvent()
-{
-    // With no video there is no event source: nobody can press anything.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return PlatformEvent::Close;
-    SDL_Event event;
-    if (!SDL_PollEvent(&event)) return PlatformEvent::None;
-    switch (event.type) {
-    case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_CLEAR) return PlatformEvent::LeaveKey;
-        return PlatformEvent::Press;
-    case SDL_JOYBUTTONDOWN: return PlatformEvent::Press;
-    case SDL_QUIT: return PlatformEvent::Close;
-    default: return PlatformEvent::Other;
-    }
 }
 
 void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
-
-void handOverToLauncher()
-{
-    if (chdir(BIGTOP_LAUNCHER_DIR) != 0) {
-        // Not examined: the launcher is tried all the same.
-    }
-    execl(BIGTOP_LAUNCHER_PROGRAM, BIGTOP_LAUNCHER_PROGRAM, static_cast<char*>(nullptr));
-}
-
-void noteSoundRequest(int) {}

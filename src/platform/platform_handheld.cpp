@@ -1,0 +1,36 @@
+// The handheld flavour: the console's bare 320x240 screen and its 19-button
+// joystick, frame loops that run flat out, no window system.
+#include "platform/platform_common.h"
+
+void startMedia() { SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK); }
+
+SDL_Surface* openScreen()
+{
+    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
+    return screenSurface;
+}
+
+void stopMedia()
+{
+    SDL_Quit();
+    screenSurface = nullptr;
+}
+
+void delay(uint32_t ms) { SDL_Delay(ms); }
+
+// Busy waits spin: nothing else runs on the console.
+void idle() {}
+
+void openJoystick() { joystickHandle = SDL_JoystickOpen(0); }
+
+ButtonSet readButtons()
+{
+    if (!joystickSubsystemUp()) return 0;
+    SDL_JoystickUpdate();
+    return readJoystickButtons();
+}
+
+void presentFrame() { SDL_Flip(screenSurface); }
+
+// No window system on the console asks the game to end.
+void setQuitHandler(QuitHandler) {}
