@@ -53,3 +53,4 @@ stage "the same binaries on sdl12-compat" compatTests
 stage "handheld build" handheldBuild
 stage "house style and static analysis" scripts/check-style.sh build-test
 stage "proof: sanitizers, fuzzing, memcheck" scripts/proof.sh
+stage "package: .deb, metainfo, source tarball" scripts/test-package.sh

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Packaging, run from the repository root, in build-package/:
+#   1. the source tarball: everything tracked is in it, no build trees or VCS;
+#   2. unpacked, it builds the game with the README's packaging commands,
+#      and CPack makes the .deb from that build;
+#   3. the .deb's control data and file list are checked and lintian finds no
+#      error in it;
+#   4. unpacked into a scratch root, its menu entry and AppStream metadata
+#      validate, and its menu entry's command starts the installed game as
+#      far as the first frame; SIGTERM then ends it.
+set -euo pipefail
+started=$SECONDS
+step() { echo "== package: $* ($((SECONDS - started)) s)"; }
+fail() { echo "FAIL: $*"; exit 1; }
+[ -f CMakeLists.txt ] && [ -d dist ] || { echo "test-package.sh: run it from the repository root"; exit 2; }
+jobs=${jobs:-$(nproc)}
+version=$(sed -n 's/^project(BigTopBounce VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
+appId=example.bigtopbounce.BigTopBounce
+work=$(pwd)/build-package
+rm -rf "$work"
+mkdir -p "$work"
+game=""
+cleanup() { [ -z "$game" ] || kill -KILL "$game" 2>/dev/null || true; }
+trap cleanup EXIT
+
+step "source tarball"
+cmake -S . -B "$work/source-config" -DBIGTOP_TESTS=OFF >/dev/null
+(cd "$work" && cpack --config source-config/CPackSourceConfig.cmake >/dev/null)
+tarball=$work/bigtop-$version.tar.gz
+[ -f "$tarball" ] || fail "no $tarball"
+tar -tzf "$tarball" | sed "s|^bigtop-$version/||" | sort >"$work/tarball.list"
+if grep -E '(^|/)(\.git|node_modules)(/|$)|^(build[^/]*|out)/' "$work/tarball.list"; then
+  fail "the tarball holds build trees, VCS data or node_modules (above)"
+fi
+git ls-files | sort | comm -23 - "$work/tarball.list" >"$work/missing.list"
+[ ! -s "$work/missing.list" ] || { cat "$work/missing.list"; fail "tracked files missing from the tarball (above)"; }
+
+step "build from the unpacked tarball, and the .deb"
+tar -xzf "$tarball" -C "$work"
+src=$work/bigtop-$version
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+(cd "$src" &&
+  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBIGTOP_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null &&
+  cmake --build build -j"$jobs" --target bigtop >/dev/null &&
+  cd build && cpack -G DEB >/dev/null)
+deb=$src/build/bigtop_${version}-1_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb"
+
+step "control data and contents"
+control=$(dpkg-deb -f "$deb")
+echo "$control" | grep -E '^(Version|Section|Depends):'
+for field in "Package: bigtop" "Version: ${version}-1" "Section: games" "Priority: optional"; do
+  echo "$control" | grep -qx "$field" || fail "control lacks '$field'"
+done
+depends=$(echo "$control" | sed -n 's/^Depends: //p')
+echo "$depends" | grep -qE '(^|, )libsdl1\.2debian \([^)]*\) \| libsdl1\.2-compat-shim(,|$)' || fail "SDL 1.2 not as classic-or-compat: $depends"
+echo "$depends" | grep -qE '(^|, )libsdl-mixer1\.2( \(|,|$)' || fail "no SDL_mixer 1.2 in: $depends"
+echo "$depends" | grep -qE '(^|, )libc6 \(>= ' || fail "no versioned libc6 in: $depends"
+dpkg-deb -c "$deb" >"$work/contents"
+# Mode, owner and path of every file a player and Debian expect.
+for entry in \
+  "-rwxr-xr-x root/root ./usr/games/bigtop" \
+  "-rw-r--r-- root/root ./usr/share/man/man6/bigtop.6.gz" \
+  "-rw-r--r-- root/root ./usr/share/doc/bigtop/copyright" \
+  "-rw-r--r-- root/root ./usr/share/doc/bigtop/changelog.gz" \
+  "-rw-r--r-- root/root ./usr/share/doc/bigtop/changelog.Debian.gz" \
+  "-rw-r--r-- root/root ./usr/share/applications/$appId.desktop" \
+  "-rw-r--r-- root/root ./usr/share/metainfo/$appId.metainfo.xml" \
+  "-rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/bigtop.png" \
+  "-rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/bigtop.png" \
+  "-rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/bigtop.png"; do
+  read -r mode owner path <<<"$entry"
+  awk -v m="$mode" -v o="$owner" -v p="$path" '$1 == m && $2 == o && $6 == p { found = 1 } END { exit !found }' \
+    "$work/contents" || fail "not in the .deb as $mode $owner: $path"
+done
+awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print; bad = 1 } END { exit bad }' "$work/contents" || fail "directories not 0755 (above)"
+awk '$1 ~ /w.$/ || $1 ~ /w...$/ || $2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" ||
+  fail "group- or world-writable entries, or not owned by root (above)"
+
+step "lintian"
+lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+
+step "installed into a scratch root"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+file "$root/usr/games/bigtop" | grep -q ', stripped' || fail "the installed binary is not stripped"
+zcat "$root/usr/share/doc/bigtop/changelog.gz" | grep -q "^$version " || fail "changelog.gz has no $version entry"
+desktop-file-validate "$root/usr/share/applications/$appId.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$appId.metainfo.xml"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$appId.metainfo.xml" || fail "metainfo lacks release $version"
+# Every screenshot named in the metainfo is a picture in docs/.
+for shot in $(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$root/usr/share/metainfo/$appId.metainfo.xml"); do
+  [ -f "docs/$shot" ] || fail "screenshot $shot is not in docs/"
+done
+
+step "the menu entry starts the installed game"
+# The entry's Exec line with the desktop-entry escapes undone is a shell
+# command line; pointed at the scratch root, it runs as a menu would run it.
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$appId.desktop" | sed 's/\\\\/\\/g; s|/usr/games/bigtop|'"$root"'/usr/games/bigtop|')
+home=$work/home
+mkdir -p "$home"
+record=$work/session.replay
+env -i PATH="$PATH" HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy BIGTOP_RECORD="$record" \
+  sh -c "exec $command" >"$work/game.out" 2>&1 &
+game=$!
+for _ in $(seq 300); do
+  grep -q '^# first frame at [0-9]* ms' "$record" 2>/dev/null && break
+  kill -0 "$game" 2>/dev/null || break
+  sleep 0.1
+done
+grep '^# first frame at' "$record" || { cat "$work/game.out"; fail "no first frame recorded"; }
+[ -f "$home/.local/share/bigtop/score.dat" ] || fail "the menu entry did not start the game in ~/.local/share/bigtop"
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=""
+[ "$status" = 0 ] || { cat "$work/game.out"; fail "the game ended with status $status after SIGTERM"; }
+echo "package checks passed in $((SECONDS - started)) s"
