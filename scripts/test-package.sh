@@ -80,12 +80,15 @@ awk '$1 ~ /w.$/ || $1 ~ /w...$/ || $2 != "root/root" { print; bad = 1 } END { ex
   fail "group- or world-writable entries, or not owned by root (above)"
 
 step "lintian"
-lintian --fail-on error --suppress-tags initial-upload-closes-no-bugs "$deb"
+# Its one warning, initial-upload-closes-no-bugs, asks for the ITP bug that a
+# package for the Debian archive would close; this one is not for the archive.
+lintian --fail-on error "$deb"
 
 step "installed into a scratch root"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 file "$root/usr/games/bigtop" | grep -q ', stripped' || fail "the installed binary is not stripped"
+[ "$("$root/usr/games/bigtop" --version)" = "bigtop $version" ] || fail "the installed game does not say it is $version"
 zcat "$root/usr/share/doc/bigtop/changelog.gz" | grep -q "^$version " || fail "changelog.gz has no $version entry"
 desktop-file-validate "$root/usr/share/applications/$appId.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$appId.metainfo.xml"

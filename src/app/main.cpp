@@ -1,3 +1,9 @@
 #include "app/startup.h"
+#include "platform/platform.h"
 
-int main() { return runProgram(); }
+int main(int argc, char** argv)
+{
+    const int status = handleCommandLine(argc, argv);
+    if (status != continueProgram) return status;
+    return runProgram();
+}

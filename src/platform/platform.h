@@ -94,6 +94,11 @@ void setQuitHandler(QuitHandler handler);
 // the launcher cannot be started.
 void handOverToLauncher();
 
+// Reads the program's arguments before anything starts: continueProgram to
+// go on with the game, otherwise the exit status to end with at once.
+constexpr int continueProgram = -1;
+int handleCommandLine(int argc, char** argv);
+
 // Lets the test platform keep a record of every sound request; the real
 // platforms do nothing here.
 void noteSoundRequest(int soundId);

@@ -1,0 +1,58 @@
+// The desktop's command line: --version and --help, nothing else. The game
+// itself takes no settings, so anything more is a mistake worth stopping on.
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int exitUsage = 2;
+
+constexpr const char* helpText = "Usage: bigtop [--help | --version]\n"
+                                 "\n"
+                                 "Big Top Bounce: bounce the acrobats three times each into the wagon.\n"
+                                 "Three misses end the show.\n"
+                                 "\n"
+                                 "Keys:\n"
+                                 "  A / B                       start Game A / Game B\n"
+                                 "  Left, Right, L, R           move the catcher\n"
+                                 "  X                           show or hide the information pages\n"
+                                 "  S or Tab                    switch the mono and colour display\n"
+                                 "  + (=, keypad +) / -         volume up / down\n"
+                                 "  Escape                      end a game; leave from the demo\n"
+                                 "  Up, Down / Left, Right / B  initials: change letter / move / confirm\n"
+                                 "  F11 or Alt+Enter            full screen and back\n"
+                                 "A gamepad plugged in at start works too.\n"
+                                 "\n"
+                                 "High scores are kept in score.dat in the working directory; the menu\n"
+                                 "entry starts the game in $XDG_DATA_HOME/bigtop (by default\n"
+                                 "~/.local/share/bigtop).\n"
+                                 "\n"
+                                 "Environment:\n"
+                                 "  SDL_VIDEODRIVER   video driver (x11 when neither it nor DISPLAY is set)\n"
+                                 "  SDL_AUDIODRIVER   audio driver; dummy starts the game without a sound card\n"
+                                 "  DISPLAY           the X display to open the window on\n"
+                                 "  BIGTOP_RECORD     file to record the session's button changes in\n";
+
+} // namespace
+
+int handleCommandLine(int argc, char** argv)
+{
+    if (argc < 2) return continueProgram;
+    const char* first = argv[1];
+    const bool version = std::strcmp(first, "--version") == 0;
+    const bool help = std::strcmp(first, "--help") == 0;
+    if (argc == 2 && version) {
+        std::printf("bigtop %s\n", BIGTOP_VERSION);
+        return 0;
+    }
+    if (argc == 2 && help) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    // A known option followed by more is as wrong as an unknown one.
+    const char* wrong = version || help ? argv[2] : first;
+    std::fprintf(stderr, "bigtop: unexpected argument '%s' (try bigtop --help)\n", wrong);
+    return exitUsage;
+}
