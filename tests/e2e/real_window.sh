@@ -5,8 +5,12 @@
 #   real_window.sh BIGTOP
 set -euo pipefail
 bigtop=$(readlink -f "$1")
-for tool in Xvfb xdotool import convert xwininfo; do
-  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
+for tool in Xvfb xdotool import convert compare xwininfo; do
+  command -v "$tool" >/dev/null && continue
+  echo "needs $tool (scripts/install-deps.sh --tests installs it)"
+  # On CI a missing tool is a broken set-up, not a reason to skip.
+  [ -n "${CI:-}" ] && { echo "FAIL: CI is set, so the missing $tool fails the test"; exit 1; }
+  exit 77
 done
 
 work=$(mktemp -d)
@@ -50,7 +54,15 @@ pixel() {
   convert "$shots/$1.png" -format "%[fx:int(255*p{$(($2 * scale + scale / 2)),$(($3 * scale + scale / 2))}.r)],%[fx:int(255*p{$(($2 * scale + scale / 2)),$(($3 * scale + scale / 2))}.g)],%[fx:int(255*p{$(($2 * scale + scale / 2)),$(($3 * scale + scale / 2))}.b)]" info:
 }
 expect_pixel() { local got; got=$(pixel "$1" "$2" "$3"); [ "$got" = "$4" ] || fail "$1 at $2,$3: $got, wanted $4"; }
-differs() { [ "$(compare -metric AE -crop "$4" "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)" != 0 ] || fail "$3"; }
+# Sets changed to the number of pixels in crop $3 that differ between shots
+# $1 and $2. compare exits 1 when they differ and 2 on an error: an error,
+# or anything but a number, fails the test instead of counting as a change.
+countChanges() {
+  local status=0
+  changed=$(compare -metric AE -crop "$3" "$shots/$1.png" "$shots/$2.png" null: 2>&1) || status=$?
+  [ "$status" -le 1 ] && [[ "$changed" =~ ^[0-9]+$ ]] || fail "compare $1 $2 (status $status): $changed"
+}
+differs() { countChanges "$1" "$2" "$4"; [ "$changed" != 0 ] || fail "$3"; }
 
 sleep 2
 shot attract
@@ -90,9 +102,8 @@ marker3="$((19 * scale))x$((25 * scale))+$((244 * scale))+$((32 * scale))"
 for _ in $(seq 150); do
   sleep 1
   shot waiting
-  if [ "$(compare -metric AE -crop "$marker3" "$shots/game.png" "$shots/waiting.png" null: 2>&1 || true)" != 0 ]; then
-    over=1; break
-  fi
+  countChanges game waiting "$marker3"
+  if [ "$changed" != 0 ]; then over=1; break; fi
 done
 [ "${over:-0}" = 1 ] || fail "the game was not lost"
 sleep 2.5
