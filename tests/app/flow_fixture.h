@@ -32,6 +32,8 @@ class FlowTest : public testing::Test {
     ScratchDir scratch;
     std::vector<FrameTrace> trace;
     uint32_t endedAt = 0;
+    // Called after every presented frame, before its trace entry is taken.
+    std::function<void()> onFrame;
 
     // Plays the program with the given button script until it hands over.
     // With `stopWhen`, Start is held from the first frame it accepts on, which
@@ -44,6 +46,7 @@ class FlowTest : public testing::Test {
         scriptReset(settings);
         scriptButtons(std::move(buttons));
         scriptOnFrame([this, stopWhen]() mutable {
+            if (onFrame) onFrame();
             const ModeController* mode = activeModeController;
             trace.push_back({ticks(), mode ? mode->state : -1, mode ? mode->overlayPage : -1,
                              mode ? mode->overlayVisible : -1, volumeLevel, volumeBarStart, gameState.score,

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,17 @@ TEST(StartUp, ClosingSequenceIsTwoAlarmsEachFollowedByABlackScreen)
     ScratchDir scratch;
     scriptReset();
     scriptButtons({{2000, buttonBit(ButtonStart)}});
+    // Whether each presented frame is black from edge to edge.
+    std::vector<bool> black;
+    scriptOnFrame([&black] {
+        const auto blackIndex = static_cast<Uint8>(SDL_MapRGB(screenSurface->format, 0, 0, 0));
+        bool all = true;
+        for (int y = 0; y < 240 && all; ++y) {
+            const auto* row = static_cast<const Uint8*>(screenSurface->pixels) + y * screenSurface->pitch;
+            for (int x = 0; x < 320 && all; ++x) all = row[x] == blackIndex;
+        }
+        black.push_back(all);
+    });
     runToLauncher();
     const auto& sounds = scriptSounds();
     ASSERT_GE(sounds.size(), 2u);
@@ -62,7 +74,10 @@ TEST(StartUp, ClosingSequenceIsTwoAlarmsEachFollowedByABlackScreen)
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[frames.size() - 2].atMs, first.atMs + 300);
     EXPECT_EQ(frames.back().atMs, second.atMs + 300);
-    EXPECT_EQ(frames.back().checksum, frames[frames.size() - 2].checksum);
+    ASSERT_EQ(black.size(), frames.size());
+    EXPECT_TRUE(black[black.size() - 2]);
+    EXPECT_TRUE(black.back());
+    EXPECT_FALSE(black[black.size() - 3]) << "the frame before the closing shows the game";
 }
 
 TEST(StartUp, MissingScreenIsReportedOnStandardOutputAfterTheStartUpPause)
