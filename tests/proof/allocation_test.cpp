@@ -4,13 +4,16 @@
 #include "app/modes.h"
 #include "app/startup.h"
 #include "common/scratch_dir.h"
+#include "gfx/background.h"
 #include "platform/platform_script.h"
 #include "proof/replay_runner.h"
+#include "rules/playfield.h"
 
 #include <gtest/gtest.h>
 
 #include <execinfo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -100,6 +103,12 @@ constexpr uint32_t countedFrames = 10000;
 
 struct EnoughFrames {};
 
+// What the display style and the volume were when counting began and ended.
+struct {
+    DisplayStyle styleAtStart, styleAtEnd;
+    int32_t volumeAtStart, volumeAtEnd;
+} countedWindow = {};
+
 std::string whereTheFirstOneCameFrom()
 {
     std::string text;
@@ -130,11 +139,15 @@ long allocationsOver10000Frames(std::vector<ButtonChange> buttons, bool (*countF
     scriptOnFrame([&] {
         if (!counting && countFrom()) {
             counting = true;
+            countedWindow.styleAtStart = displayStyle;
+            countedWindow.volumeAtStart = volumeLevel;
             countOnThisThread = true;
             return;
         }
         if (counting && ++framesCounted == countedFrames) {
             countOnThisThread = false;
+            countedWindow.styleAtEnd = displayStyle;
+            countedWindow.volumeAtEnd = volumeLevel;
             throw EnoughFrames{};
         }
     });
@@ -172,25 +185,31 @@ TEST(Allocation, NoneInTenThousandFramesOfAttractMode)
                                                    {6100, 0}},
                                                   inAttractMode);
     EXPECT_EQ(count, 0) << "first allocation from:" << whereTheFirstOneCameFrom();
+    EXPECT_NE(countedWindow.styleAtEnd, countedWindow.styleAtStart) << "the style switch fell outside the count";
 }
 
 TEST(Allocation, NoneInTenThousandFramesOfAPlayersGame)
 {
-    // Game A with the catcher sweeping the lanes, a style switch and volume presses.
+    // Game A from 2 s, counted from then on for 20 s: the catcher sweeping
+    // the lanes, and inside that window a style switch at 10 s and two
+    // volume presses (the second, with the bar up, changes the level).
     std::vector<ButtonChange> buttons = {{2000, buttonBit(ButtonA)}, {2100, 0}};
     for (uint32_t t = 2500; t < 30000; t += 200) {
+        if (t >= 10000 && t < 12000) continue;
         const int step = static_cast<int>((t / 200) % 6);
         buttons.push_back({t, buttonBit(step < 3 ? ButtonR : ButtonL)});
         buttons.push_back({t + 100, 0});
     }
-    buttons.push_back({30000, buttonBit(ButtonSelect)});
-    buttons.push_back({30100, 0});
-    buttons.push_back({31000, buttonBit(ButtonVolUp)});
-    buttons.push_back({31100, 0});
-    buttons.push_back({31200, buttonBit(ButtonVolUp)});
-    buttons.push_back({31300, 0});
+    const std::vector<ButtonChange> sideEffects = {{10000, buttonBit(ButtonSelect)}, {10100, 0},
+                                                   {11000, buttonBit(ButtonVolUp)},  {11100, 0},
+                                                   {11200, buttonBit(ButtonVolUp)},  {11300, 0}};
+    buttons.insert(std::find_if(buttons.begin(), buttons.end(), [](const ButtonChange& c) { return c.atMs > 10000; }),
+                   sideEffects.begin(), sideEffects.end());
     const long count = allocationsOver10000Frames(buttons, inPlayersGame);
     EXPECT_EQ(count, 0) << "first allocation from:" << whereTheFirstOneCameFrom();
+    // The presses fell inside the counted frames.
+    EXPECT_NE(countedWindow.styleAtEnd, countedWindow.styleAtStart);
+    EXPECT_EQ(countedWindow.volumeAtEnd, countedWindow.volumeAtStart + 16);
 }
 
 // The counter itself works: an allocation on the game's thread is seen.

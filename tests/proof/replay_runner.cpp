@@ -222,6 +222,12 @@ std::string describeState()
     }
     if (!any) out << '-';
     out << " table=" << tableText(&highScores);
+    // The picture: the checksum of the frame just presented.
+    if (screenSurface != nullptr) {
+        char frame[16];
+        std::snprintf(frame, sizeof frame, "%08x", scriptChecksum(screenSurface));
+        out << " frame=" << frame;
+    }
     return out.str();
 }
 
@@ -284,6 +290,15 @@ bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error)
                 replay.hasScoreFile = true;
                 replay.scoreFile = tableBytes(table);
             }
+        } else if (w[0] == "rules") {
+            if (w.size() != 2) return fail("bad rules line");
+            std::istringstream names(w[1]);
+            for (std::string name; std::getline(names, name, ',');) {
+                bool known = false;
+                for (const RuleReport& rule : knownRules()) known = known || name == rule.name;
+                if (!known) return fail("unknown rule " + name);
+                replay.rules.push_back(name);
+            }
         } else if (w[0] == "limit") {
             if (w.size() != 2 || !parseNumber(w[1], replay.limitMs)) return fail("bad limit");
         } else if (w[0] == "held") {
@@ -336,8 +351,10 @@ uint32_t runReplay(ReplayFile& replay)
     scriptReset(settings);
     scriptButtons(replay.buttons);
 
+    RuleChecker rules(settings.frameMs);
     size_t next = 0;
     scriptOnFrame([&] {
+        rules.afterFrame();
         const uint32_t now = ticks();
         while (next < timedCount && replay.checkpoints[next].atMs <= now) {
             replay.checkpoints[next++].actual = describeState();
@@ -359,6 +376,8 @@ uint32_t runReplay(ReplayFile& replay)
     scriptOnFrame(nullptr);
     activeModeController = nullptr;
     if (hasEnd) replay.checkpoints.back().actual = endState(endedAt, handedOver);
+    rules.atEnd(handedOver);
+    replay.ruleReports = rules.reports();
     if (!handedOver) {
         // Release everything the way the game does, so the next replay starts clean.
         try {

@@ -12,7 +12,10 @@
 //   limit <ms>                     give up when the test clock passes this tick (default one hour)
 //   held <tick> <buttons>          from <tick> on exactly these are held: names joined by '+'
 //                                  (A+L), '-' for none, or a hex set (0x1000)
-//   at <tick> [state]              the state at the first frame presented at or after <tick>
+//   rules NAME,...                 rules of the game this session must exercise (replay_rules.h);
+//                                  every rule is checked in every replay, these must also apply
+//   at <tick> [state]              the state at the first frame presented at or after <tick>,
+//                                  ending with the checksum of that frame (frame=)
 //   end [state]                    the state when the program hands over to the launcher
 // The seed: demo games before the first player's game use the C library's
 // unseeded sequence (srand(1)), and each player's game seeds with the tick
@@ -20,6 +23,7 @@
 #pragma once
 
 #include "platform/platform_script.h"
+#include "proof/replay_rules.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +45,8 @@ struct ReplayFile {
     std::vector<uint8_t> scoreFile;
     uint32_t limitMs = 3600 * 1000;
     std::vector<ReplayCheckpoint> checkpoints; // the end line, if any, last
+    std::vector<std::string> rules;            // from the rules line
+    std::vector<RuleReport> ruleReports;       // filled by runReplay
 };
 
 // Reads and parses a replay; false with a message on a malformed line.

@@ -58,6 +58,20 @@ TEST_P(Replay, ShowsTheRecordedStateAtEveryCheckpoint)
     ASSERT_FALSE(replay.checkpoints.empty()) << GetParam() << " has no checkpoints";
     runReplay(replay);
 
+    // The rules of the game hold whatever was recorded, and the ones this
+    // session is meant to show did come up.
+    for (const RuleReport& rule : replay.ruleReports) {
+        EXPECT_EQ(rule.firstBreach, "") << GetParam() << " breaks the rule '" << rule.name << "': " << rule.statement;
+    }
+    for (const std::string& name : replay.rules) {
+        for (const RuleReport& rule : replay.ruleReports) {
+            if (name == rule.name) {
+                EXPECT_GT(rule.applied, 0) << GetParam() << " never shows '" << name << "'";
+            }
+        }
+    }
+    ASSERT_FALSE(replay.rules.empty()) << GetParam() << " names no rules to exercise";
+
     if (blessing()) {
         ASSERT_TRUE(blessReplay(replay, error)) << error;
         GTEST_SKIP() << "rewrote the expected states of " << GetParam();

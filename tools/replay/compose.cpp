@@ -34,6 +34,7 @@ struct Scenario {
     const char* about;
     uint32_t frameMs;
     const char* scores; // a table line, or nullptr for no score.dat
+    const char* rules;  // the rules of the game the session must exercise
     uint32_t checkpointEveryMs;
     Decide decide;
 };
@@ -145,7 +146,7 @@ const std::vector<Scenario>& scenarios()
         {"game-a",
          "Game A: attract mode with the volume bar and a style switch, a game played to 35 with misses, "
          "the game-over alarms, the ten-second hold and back to attract mode; Start leaves.",
-         5, nullptr, 2000,
+         5, nullptr, "figures,game-over,hold,table,closing", 2000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return now >= 2500 ? tap(bot, now, ButtonVolUp) : 0;
@@ -161,7 +162,7 @@ const std::vector<Scenario>& scenarios()
         {"game-b",
          "Game B: both routes, a game played to 25 after two misses, then left alone until the third miss; "
          "the demo game after the hold plays Game B; Start leaves.",
-         5, nullptr, 2000,
+         5, nullptr, "figures,game-over,hold,table,closing", 2000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return startGame(bot, now, 3000, ButtonB);
@@ -175,7 +176,7 @@ const std::vector<Scenario>& scenarios()
          "The clear-misses bonus: Game A with a miss early on, played well to 205; at 200 the miss flashes "
          "away (the hundred pause holds at 100 and 200) and a new crash follows the flash; Start ends the game, "
          "the score enters the table as AAA with B at once.",
-         10, nullptr, 5000,
+         10, nullptr, "figures,bonus,hundred-pause,table,closing", 5000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return startGame(bot, now, 1000, ButtonA);
@@ -190,7 +191,8 @@ const std::vector<Scenario>& scenarios()
          "The hundred pause: Game A played without a miss to 103 against a table of 9000s; a display style "
          "switch and volume presses in the game; Start ends it, the score does not enter the table, and the "
          "hold's first pass sees Start still held and leaves.",
-         10, "AAA/9000,BBB/9000,CCC/9000,DDD/9000,EEE/9000,FFF/9000,GGG/9000,HHH/9000,III/9000,JJJ/9000", 2000,
+         10, "AAA/9000,BBB/9000,CCC/9000,DDD/9000,EEE/9000,FFF/9000,GGG/9000,HHH/9000,III/9000,JJJ/9000",
+         "figures,hundred-pause,table,closing", 2000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return startGame(bot, now, 1000, ButtonA);
@@ -210,7 +212,8 @@ const std::vector<Scenario>& scenarios()
         {"high-score-entry",
          "A high-score entry: Game B played to 25 and left to miss three times; the final 27 enters the Game B "
          "half below 30; the initials become D9B with up, down, left and right; B saves; Start leaves.",
-         5, "KUV/500,DZO/400,WEP/300,MYT/200,%20QN/100,AAB/50,CCD/40,EEF/30,GGH/20,IIJ/10", 2000,
+         5, "KUV/500,DZO/400,WEP/300,MYT/200,%20QN/100,AAB/50,CCD/40,EEF/30,GGH/20,IIJ/10", "figures,table,closing",
+         2000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              // Up three times, right, down, left, left, right twice, up: D 9 B.
              static const int letters[] = {ButtonUp,   ButtonUp,   ButtonUp,    ButtonRight, ButtonDown,
@@ -241,7 +244,7 @@ const std::vector<Scenario>& scenarios()
         {"start-in-game",
          "Start during a player's game: Game A played to 8, Start ends it at once without the game-over "
          "alarms; 8 does not enter the table and the hold leaves at once on the still-held Start.",
-         5, nullptr, 1000,
+         5, nullptr, "figures,table,closing", 1000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return startGame(bot, now, 1500, ButtonA);
@@ -330,6 +333,7 @@ int compose(const std::string& where)
             "# Made by bigtop-replay compose; rewrite the expected states with BIGTOP_REPLAY_BLESS=1.",
             "clock start=0 frame=" + std::to_string(scenario.frameMs) + " idle=1",
             std::string("scores ") + (scenario.scores != nullptr ? scenario.scores : "none"),
+            std::string("rules ") + scenario.rules,
         };
         std::string error;
         ReplayFile setup;

@@ -48,6 +48,7 @@ game=""
 { echo "# A real desktop session under Xvfb: Game A, a few moves, Start ends the game, Start leaves."
   echo "clock start=0 frame=1 idle=1"
   echo "scores none"
+  echo "rules figures,table,closing"
   grep -v '^#' "$work/session.replay"
   grep '^# first frame' "$work/session.replay" || true
 } > "$out"
