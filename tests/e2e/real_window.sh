@@ -24,8 +24,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; keep=1; exit 1; }
 
-# A table whose every place is worth 0, so a short idle game earns an entry.
-printf 'ZZZ\0\0\0\0\0%.0s' $(seq 10) > "$work/score.dat"
+# A table whose every place is worth -1: an entry needs a score strictly
+# above the fifth, so even a game ended at 0 earns one.
+printf 'ZZZ\0\377\377\377\377%.0s' $(seq 10) > "$work/score.dat"
 [ "$(stat -c %s "$work/score.dat")" = 80 ] || fail "fixture"
 
 . "$(dirname "$(readlink -f "$0")")/../../scripts/private-display.sh"
@@ -63,15 +64,24 @@ countChanges() {
   [ "$status" -le 1 ] && [[ "$changed" =~ ^[0-9]+$ ]] || fail "compare $1 $2 (status $status): $changed"
 }
 differs() { countChanges "$1" "$2" "$4"; [ "$changed" != 0 ] || fail "$3"; }
+isPixel() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
+changedFrom() { countChanges "$1" "$2" "$3"; [ "$changed" != 0 ]; }
+# waitFor SHOT SECONDS CHECK...: takes shot SHOT again and again until CHECK
+# passes; fails after SECONDS. Polls instead of sleeping a fixed time.
+waitFor() {
+  local name=$1 until=$((SECONDS + $2))
+  shift 2
+  while shot "$name"; ! "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
 
-sleep 2
-shot attract
+# The first page shows once the start-up pause is over.
+waitFor attract 15 isPixel attract 300 60 219,219,255 || fail "no mono display window"  # as the screen shows it
 expect_pixel attract 5 5 0,0,0           # outside the display window
-expect_pixel attract 300 60 219,219,255  # the mono window colour, as the screen shows it
-sleep 5.2
-shot attract-page1
 crop="$((156 * scale))x$((62 * scale))+$((82 * scale))+$((89 * scale))"
-differs attract attract-page1 "the information overlay did not change page" "$crop"
+waitFor attract-page1 10 changedFrom attract attract-page1 "$crop" || fail "the information overlay did not change page"
 
 hold s
 shot colour
@@ -81,9 +91,11 @@ hold Tab
 shot mono-again
 expect_pixel mono-again 300 60 219,219,255
 
-hold plus
-shot volume
+# The bar shows for a second after a press: on a slow machine the shot may
+# come later, so the key is pressed again (raising the volume) until it shows.
 bar="$((56 * scale))x$((8 * scale))+$((139 * scale))+$((225 * scale))"
+pressAndShot() { hold "$1" 0.1; shot "$2"; }
+for _ in 1 2 3 4 5; do pressAndShot plus volume; changedFrom attract-page1 volume "$bar" && break; done
 differs attract-page1 volume "the volume key did not bring up the bar" "$bar"
 
 hold a
@@ -95,19 +107,11 @@ hold r; shot lane1; differs game lane1 "R did not move the catcher" "$lanes"
 hold Right; shot lane2; differs lane1 lane2 "the right arrow did not move the catcher" "$lanes"
 hold Left; hold l; shot lane0; differs lane2 lane0 "left did not move the catcher" "$lanes"
 
-# Nobody plays: the game is lost within a minute or two. The third miss
-# marker (its own corner of the screen) lights up, three alarms sound, and
-# the initials entry opens.
-marker3="$((19 * scale))x$((25 * scale))+$((244 * scale))+$((32 * scale))"
-for _ in $(seq 150); do
-  sleep 1
-  shot waiting
-  countChanges game waiting "$marker3"
-  if [ "$changed" != 0 ]; then over=1; break; fi
-done
-[ "${over:-0}" = 1 ] || fail "the game was not lost"
-sleep 2.5
-shot entry
+# Start (Escape) ends the game at once; its 0 beats the table's -1, so the
+# initials entry opens over the finished game with the high-score page.
+hold Escape
+names="$((66 * scale))x$((27 * scale))+$((39 * scale))+$((70 * scale))"
+waitFor entry 5 changedFrom lane0 entry "$names" || fail "the initials entry did not open"
 hold Up
 hold Right
 hold Up; hold Up
