@@ -168,6 +168,7 @@ struct RuleChecker::Memory {
     GameVariant holdVariant = 0;
     int outsideFrames = 0; // frames shown after the mode controller returned
     bool outsideAllBlack = true;
+    bool pauseHeld = false; // a hundred pause is on and has not yet seen at most one faller in play
 };
 
 const std::vector<RuleReport>& knownRules() { return ruleList; }
@@ -213,10 +214,15 @@ void RuleChecker::afterFrame()
     if (showsAGame(now.state)) check(figures, figuresFault(now.game), now.atMs);
 
     const bool sameGame = before.state == now.state && now.game.score >= before.game.score && now.game.score != 0;
-    if (sameGame && before.game.hundredPause != 0 && before.game.fallersInPlay >= 2) {
+    // A pause lasts from the multiple of 100 until at most one faller is in
+    // play, whenever the program clears its flag.
+    if (!sameGame) m.pauseHeld = false;
+    if (before.game.hundredPause != 0) m.pauseHeld = true;
+    if (sameGame && m.pauseHeld && before.game.fallersInPlay >= 2) {
         check(hundredPause,
               now.game.fallersInPlay > before.game.fallersInPlay ? "a faller entered during the pause" : "", now.atMs);
     }
+    if (now.game.fallersInPlay <= 1) m.pauseHeld = false;
     if (sameGame && now.game.misses < before.game.misses) {
         check(bonus, now.game.misses == 0 && isBonusScore(now.game.score) ? "" : "misses went down outside the bonus",
               now.atMs);
