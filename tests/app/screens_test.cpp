@@ -231,3 +231,64 @@ TEST_F(HoldTest, AOrBOrStartInTheHoldActAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A demo game lost on its own takes the autopilot a long while; this one is
+// brought to its last beat: a third crash about to be counted, with the
+// model and the figures as the rules would have left them.
+void bringTheDemoGameToItsThirdMiss()
+{
+    GameState& g = gameState;
+    fallerSlots[fallerSlotCount - 1] = {1, bouncePointOfLane(0), CrashEnding, HighRoute};
+    ++g.fallersInPlay;
+    g.misses = 2;
+    g.missSequence = 1;
+    for (const int segment : {crashSegment(0), crashAnimLeftSegment(0), crashAnimRightSegment(0), missMarkerSegment(1),
+                              missMarkerSegment(2), missLabelSegment}) {
+        segmentTable[segment].lit = 1;
+    }
+}
+
+TEST_F(FlowTest, AGameAfterADemoGameStartsAtTheRememberedVolume)
+{
+    // Re-entering attract mode after a lost demo game must not forget the
+    // level: the start-up 64, or the 16 the player set in attract mode.
+    struct Case {
+        std::vector<ButtonChange> beforeTheDemoEnds;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {{}, 64},
+        {{press(2000, ButtonVolUp), release(2050), press(2300, ButtonVolUp), release(2350)}, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        trace.clear();
+        bool ending = false;
+        bool held = false;
+        uint32_t again = 0;
+        onFrame = [&] {
+            const ModeController* mode = activeModeController;
+            if (mode == nullptr || again != 0) return;
+            if (!ending && mode->state == Attract && ticks() >= 3000) {
+                bringTheDemoGameToItsThirdMiss();
+                ending = true;
+            }
+            held = held || mode->state == PostGame;
+            if (held && mode->state == Attract) {
+                again = ticks();
+                scriptButtons({press(again + 100, ButtonA), release(again + 200), press(again + 1000, ButtonStart)});
+            }
+        };
+        run(c.beforeTheDemoEnds, 2);
+        ASSERT_NE(again, 0u) << "the demo game did not end";
+        EXPECT_EQ(firstFrameAtOrAfter(again)->volumeLevel, 0) << "attract mode is muted again";
+        const FrameTrace* game = firstFrameAtOrAfter(again + 100);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->state, PlayGameA);
+        EXPECT_EQ(game->volumeLevel, c.level);
+    }
+}
+
+} // namespace
