@@ -126,19 +126,27 @@ void drawText(SDL_Surface* target, const char* text, int x, int y)
 void drawVolumeBar()
 {
     if (screenSurface == nullptr) return;
+    // Colour: white frames round black centres, a full box solid white.
+    // Mono: on the pale window white would vanish, so a full box is solid ink
+    // and an empty one an ink frame round a pale centre.
+    const bool mono = displayStyle == Mono;
     const Uint32 white = SDL_MapRGB(screenSurface->format, 255, 255, 255);
     const Uint32 black = SDL_MapRGB(screenSurface->format, 0, 0, 0);
+    const Uint32 pale = SDL_MapRGB(screenSurface->format, 204, 204, 255);
+    const Uint32 frame = mono ? black : white;
+    const Uint32 hollow = mono ? pale : black;
+    const Uint32 full = mono ? black : white;
     for (int k = 0; k < volumeBoxCount; ++k) {
         const auto x = static_cast<Sint16>(volumeBoxX + volumeBoxStep * k);
         SDL_Rect outline = {x, volumeBoxY, volumeBoxSize, volumeBoxSize};
         SDL_Rect centre = {static_cast<Sint16>(x + 1), volumeBoxY + 1, volumeBoxSize - 2, volumeBoxSize - 2};
-        SDL_FillRect(screenSurface, &outline, white);
-        SDL_FillRect(screenSurface, &centre, black);
+        SDL_FillRect(screenSurface, &outline, frame);
+        SDL_FillRect(screenSurface, &centre, hollow);
     }
     const int solid = volumeLevel / volumeLevelsPerBox;
     for (int k = 0; k < solid && k < volumeBoxCount; ++k) {
         SDL_Rect outline = {static_cast<Sint16>(volumeBoxX + volumeBoxStep * k), volumeBoxY, volumeBoxSize,
                             volumeBoxSize};
-        SDL_FillRect(screenSurface, &outline, white);
+        SDL_FillRect(screenSurface, &outline, full);
     }
 }

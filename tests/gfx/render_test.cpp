@@ -359,27 +359,43 @@ INSTANTIATE_TEST_SUITE_P(Edges, RenderClipping,
                                          ClipCase{"WORLD", -19, 100}, ClipCase{"ZZ", 305, 225},
                                          ClipCase{"XY", 290, 215}, ClipCase{"M", -30, -30}));
 
-class RenderVolumeBar : public GfxFixture, public testing::WithParamInterface<int32_t> {};
+struct VolumeCase {
+    DisplayStyle style;
+    int32_t level;
+};
 
+class RenderVolumeBar : public GfxFixture, public testing::WithParamInterface<VolumeCase> {};
+
+// Colour: white frames round black centres, a full box solid white. Mono: the
+// pale window would swallow white, so full boxes are ink and empty ones ink
+// frames round a window-coloured centre.
 TEST_P(RenderVolumeBar, ShowsOneSolidBoxPerSixteenLevels)
 {
-    volumeLevel = GetParam();
+    displayStyle = GetParam().style;
+    volumeLevel = GetParam().level;
     const int solid = volumeLevel / 16;
     Frame expected = clearScreen();
     drawVolumeBar();
     const Uint8 white = screenIndex(255, 255, 255);
     const Uint8 black = screenIndex(0, 0, 0);
+    const Uint8 pale = screenIndex(204, 204, 255);
+    const bool mono = displayStyle == Mono;
     for (int k = 0; k < 8; ++k) {
         for (int y = 226; y < 232; ++y) {
             for (int x = 139 + 7 * k; x < 145 + 7 * k; ++x) {
                 const bool centre = y > 226 && y < 231 && x > 139 + 7 * k && x < 144 + 7 * k;
-                expected[y * 320 + x] = centre && k >= solid ? black : white;
+                Uint8 want = mono ? black : white;
+                if (centre && k >= solid) want = mono ? pale : black;
+                expected[y * 320 + x] = want;
             }
         }
     }
     EXPECT_FRAME_EQ(grab(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, RenderVolumeBar, testing::Values(0, 16, 64, 112, 128));
+INSTANTIATE_TEST_SUITE_P(Levels, RenderVolumeBar,
+                         testing::Values(VolumeCase{Colour, 0}, VolumeCase{Colour, 16}, VolumeCase{Colour, 64},
+                                         VolumeCase{Colour, 112}, VolumeCase{Colour, 128}, VolumeCase{Mono, 0},
+                                         VolumeCase{Mono, 64}, VolumeCase{Mono, 128}));
 
 } // namespace

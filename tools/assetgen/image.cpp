@@ -138,10 +138,13 @@ void paletteRgb(int index, int& r, int& g, int& b)
     } else if (index == kWindow) {
         r = 204, g = 204, b = 255;
     } else {
-        // The same spread of the bit fields as the 8-bit screen's default palette.
-        r = (index >> 5) * 255 / 7;
-        g = ((index >> 2) & 7) * 255 / 7;
-        b = (index & 3) * 255 / 3;
+        // The 8-bit screen's default palette: each bit field widened to 8 bits
+        // by repeating its bits (red 5 -> 10110110 = 182), so a sheet colour
+        // reaches the screen unchanged.
+        const int r3 = index >> 5, g3 = (index >> 2) & 7, b2 = index & 3;
+        r = (r3 << 5) | (r3 << 2) | (r3 >> 1);
+        g = (g3 << 5) | (g3 << 2) | (g3 >> 1);
+        b = b2 * 0x55;
     }
 }
 

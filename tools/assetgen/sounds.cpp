@@ -1,5 +1,7 @@
 // The four sound effects, synthesised as a beeper would make them: square and
-// pulse waves with short fades so no sound starts or stops with a click.
+// pulse waves, but built from their harmonics below the Nyquist frequency so
+// that no partial folds back as a whistle, with fades so that every sound
+// starts and ends at zero.
 #include "assetgen.h"
 
 #include <algorithm>
@@ -11,9 +13,23 @@ namespace {
 
 constexpr double kRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
+// Each sound peaks at this fraction of full scale, so that any two of them
+// mixed at full volume still fit.
+constexpr double kPeak = 0.49;
 
-// Square/pulse wave value (+1/-1) at phase p (cycles), duty d.
-double pulse(double p, double duty) { return (p - std::floor(p)) < duty ? 1.0 : -1.0; }
+// Band-limited pulse of duty d at phase p (cycles) and frequency f: the
+// Fourier series of a +1/-1 pulse without its mean, harmonics faded out
+// between 15 and 19 kHz so none reaches the Nyquist frequency.
+double pulse(double p, double f, double duty)
+{
+    double v = 0;
+    for (int k = 1; k * f < 19000.0; ++k) {
+        const double fk = k * f;
+        const double gain = fk < 15000.0 ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (fk - 15000.0) / 4000.0);
+        v += gain * 4.0 / (kPi * k) * std::sin(kPi * k * duty) * std::cos(2.0 * kPi * k * (p - duty / 2.0));
+    }
+    return v;
+}
 
 // Raised-cosine fade in and out over `edge` frames.
 double edges(size_t i, size_t n, size_t edge)
@@ -23,10 +39,14 @@ double edges(size_t i, size_t n, size_t edge)
     return 1.0;
 }
 
-int16_t toSample(double v)
+// Scales a synthesised sound to the common peak and rounds it to samples.
+std::vector<int16_t> toSamples(const std::vector<double>& v)
 {
-    v = std::fmax(-1.0, std::fmin(1.0, v));
-    return int16_t(std::lrint(v * 32767.0));
+    double peak = 1e-9;
+    for (double x : v) peak = std::max(peak, std::fabs(x));
+    std::vector<int16_t> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) out[i] = int16_t(std::lrint(v[i] / peak * kPeak * 32767.0));
+    return out;
 }
 
 } // namespace
@@ -35,60 +55,68 @@ int16_t toSample(double v)
 std::vector<int16_t> tickSound()
 {
     const size_t n = 560;
-    std::vector<int16_t> out(n);
+    std::vector<double> v(n), env(n);
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kRate;
         double f = 2400.0 - 1200.0 * t / 0.0127;
         phase += f / kRate;
-        double env = std::exp(-t * 320.0) * edges(i, n, 24);
-        out[i] = toSample(0.62 * env * pulse(phase, 0.5));
+        env[i] = std::exp(-t * 320.0) * edges(i, n, 24);
+        v[i] = env[i] * pulse(phase, f, 0.5);
     }
-    return out;
+    // So short a blip does not average out by itself: take its mean away
+    // along the envelope, which keeps both ends at zero.
+    double sum = 0, envSum = 0;
+    for (size_t i = 0; i < n; ++i) sum += v[i], envSum += env[i];
+    for (size_t i = 0; i < n; ++i) v[i] -= sum / envSum * env[i];
+    return toSamples(v);
 }
 
 // 4772 frames: a bright 3 kHz beep with a little upward chirp at the start.
 std::vector<int16_t> bounceSound()
 {
     const size_t n = 4772;
-    std::vector<int16_t> out(n);
+    std::vector<double> v(n);
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kRate;
         double f = t < 0.012 ? 2600.0 + 400.0 * t / 0.012 : 3000.0;
         phase += f / kRate;
         double env = (t < 0.07 ? 1.0 : 1.0 - 0.45 * (t - 0.07) / 0.038) * edges(i, n, 180);
-        out[i] = toSample(0.55 * env * pulse(phase, 0.5));
+        v[i] = env * pulse(phase, f, 0.5);
     }
-    return out;
+    return toSamples(v);
 }
 
-// 12780 frames: a harsh buzz near 3 kHz, chopped at 60 Hz and roughened by a
-// second slightly detuned pulse.
+// 12780 frames: a harsh buzz near 3 kHz, throbbing 62 times a second and
+// roughened by a second, slightly detuned pulse.
 std::vector<int16_t> alarmSound()
 {
     const size_t n = 12780;
-    std::vector<int16_t> out(n);
+    std::vector<double> v(n);
     double p1 = 0, p2 = 0, chop = 0;
     for (size_t i = 0; i < n; ++i) {
         p1 += 2960.0 / kRate;
         p2 += 3110.0 / kRate;
         chop += 62.0 / kRate;
-        double gate = pulse(chop, 0.7) > 0 ? 1.0 : 0.35;
-        double v = 0.6 * pulse(p1, 0.3) + 0.4 * pulse(p2, 0.5);
-        out[i] = toSample(0.6 * gate * v * edges(i, n, 220));
+        // a smooth throb: hard gating would splash partials all over the spectrum
+        double gate = 0.675 + 0.325 * std::cos(2.0 * kPi * chop);
+        double x = 0.6 * pulse(p1, 2960.0, 0.3) + 0.4 * pulse(p2, 3110.0, 0.5);
+        v[i] = gate * x * edges(i, n, 220);
     }
-    return out;
+    return toSamples(v);
 }
 
 // 162114 frames: the show's little waltz. Four bars of 3/4 at about 196 beats
-// a minute: a square-wave lead over an oom-pah-pah accompaniment whose "pah"
+// a minute: a pulse-wave lead over an oom-pah-pah accompaniment whose "pah"
 // beats are fast chord arpeggios. Every note has the same loudness, with a
-// tiny attack and release and a short gap after it, like a beeper.
+// tiny attack and release and a short gap after it, like a beeper. Narrow
+// pulses keep the fundamentals, and so the slow swing of the low notes that
+// would be heard as a thump on every beat, small.
 std::vector<int16_t> jingleSound()
 {
     const size_t n = 162114;
-    std::vector<int16_t> out(n, 0);
+    std::vector<double> out(n, 0.0);
     constexpr int R = -99; // rest / unused arpeggio slot
     // Pitches are semitones from A4 (440 Hz); lengths in sixteenths, 12 a bar.
     struct Note {
@@ -125,9 +153,9 @@ std::vector<int16_t> jingleSound()
     };
     const Note accomp[] = {
         {{-21, R, R}, 4}, {{-17, -14, -9}, 4}, {{-17, -14, -9}, 4}, // C
-        {{-28, R, R}, 4}, {{-12, -9, -4}, 4},  {{-12, -9, -4}, 4},  // F
-        {{-26, R, R}, 4}, {{-10, -7, -4}, 4},  {{-10, -7, -4}, 4},  // G7
-        {{-21, R, R}, 4}, {{-17, -14, -9}, 4}, {{-33, R, R}, 4},    // C, low C to close
+        {{-16, R, R}, 4}, {{-12, -9, -4}, 4},  {{-12, -9, -4}, 4},  // F
+        {{-14, R, R}, 4}, {{-10, -7, -4}, 4},  {{-10, -7, -4}, 4},  // G7
+        {{-21, R, R}, 4}, {{-17, -14, -9}, 4}, {{-21, R, R}, 4},    // C, and C again to close
     };
     const double sixteenth = double(n) / 48.0;
     const double arpStep = kRate / 60.0; // chord tones cycle 60 times a second
@@ -144,15 +172,16 @@ std::vector<int16_t> jingleSound()
             size_t gap = size_t(sixteenth * 0.15); // detached notes
             for (size_t i = 0; i + gap < len; ++i) {
                 int semi = pitch[size_t(double(i) / arpStep) % size_t(tones)];
-                phase += 440.0 * std::pow(2.0, semi / 12.0) / kRate;
+                double f = 440.0 * std::pow(2.0, semi / 12.0);
+                phase += f / kRate;
                 double env = edges(i, len - gap, 90);
-                out[start + i] = int16_t(out[start + i] + toSample(amp * env * pulse(phase, duty)));
+                out[start + i] += amp * env * pulse(phase, f, duty);
             }
         }
     };
-    render(lead, sizeof lead / sizeof lead[0], 0.36, 0.5);
-    render(accomp, sizeof accomp / sizeof accomp[0], 0.22, 0.25);
-    return out;
+    render(lead, sizeof lead / sizeof lead[0], 0.30, 0.25);
+    render(accomp, sizeof accomp / sizeof accomp[0], 0.12, 0.125);
+    return toSamples(out);
 }
 
 } // namespace assetgen
