@@ -2,8 +2,11 @@
 // posed and turned a little further at each of the 23 path positions, so that
 // lighting the positions one after another reads as one somersaulting flight.
 #include "assetgen.h"
+#include "preview.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace assetgen {
 
@@ -107,79 +110,173 @@ std::vector<Part> bodyParts(const Pose& p, bool mono)
         parts.push_back({root, mid, limb, c1});
         parts.push_back({mid, end, limb, c2});
     };
-    addLimb(hipR, p.legR, 6.0, 6.0, col::blue, col::blue);
-    addLimb(hipL, p.legL, 6.0, 6.0, col::blue, col::blue);
+    addLimb(hipR, p.legR, 6.0, 6.0, col::tights, col::tights);
+    addLimb(hipL, p.legL, 6.0, 6.0, col::tights, col::tights);
     addLimb(shoulderR, p.armR, 4.8, 4.6, col::skin, col::skin);
     addLimb(shoulderL, p.armL, 4.8, 4.6, col::skin, col::skin);
-    parts.push_back({neck, pelvis, mono ? 2.3 : 1.9, col::red});
+    parts.push_back({neck, pelvis, mono ? 2.3 : 1.9, col::leotard});
     parts.push_back({head, head, mono ? 3.3 : 2.9, col::skin});
     return parts;
 }
 
-void drawPose(Image& sheet, int cellX, int cellY, int cellW, int cellH, const Pose& pose, bool mono)
+// Where a posed figure goes in its cell: how far its joints are drawn in and
+// where its middle lies.
+struct Placement {
+    double scale, ox, oy;
+};
+
+// Pixels a figure must keep off, in cell coordinates: scenery ink and the
+// pixels next to it. A standing figure may touch them with its lowest rows.
+struct Keepout {
+    std::vector<bool> near; // cellW * cellH
+    bool standing = false;
+};
+
+constexpr int kContactRows = 3;
+
+std::vector<Part> turned(const Pose& pose, bool mono, double scale)
 {
     auto parts = bodyParts(pose, mono);
-    // turn around the middle of the torso
     const double a = pose.turn * kPi / 180.0, ca = std::cos(a), sa = std::sin(a);
-    auto turn = [&](Pt q) { return Pt{q.x * ca - q.y * sa, q.x * sa + q.y * ca}; };
     for (auto& part : parts) {
-        part.a = turn(part.a);
-        part.b = turn(part.b);
+        part.a = {scale * (part.a.x * ca - part.a.y * sa), scale * (part.a.x * sa + part.a.y * ca)};
+        part.b = {scale * (part.b.x * ca - part.b.y * sa), scale * (part.b.x * sa + part.b.y * ca)};
     }
-    // bounding box, to centre the figure in its cell
-    double minX, maxX, minY, maxY;
-    auto measure = [&] {
-        minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-        for (const auto& part : parts)
-            for (Pt q : {part.a, part.b}) {
-                minX = std::fmin(minX, q.x - part.radius);
-                maxX = std::fmax(maxX, q.x + part.radius);
-                minY = std::fmin(minY, q.y - part.radius);
-                maxY = std::fmax(maxY, q.y + part.radius);
-            }
-    };
-    const double margin = mono ? 0.0 : 1.0; // colour figures get a 1-px ink line around
-    measure();
-    // shrink the joints (not the stroke widths) of a pose too big for its cell
-    while (maxX - minX > cellW - 2 * margin || maxY - minY > cellH - 2 * margin) {
-        for (auto& part : parts) {
-            part.a = {part.a.x * 0.97, part.a.y * 0.97};
-            part.b = {part.b.x * 0.97, part.b.y * 0.97};
+    return parts;
+}
+
+struct Box {
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+};
+
+Box boxOf(const std::vector<Part>& parts, double margin)
+{
+    Box b;
+    for (const auto& part : parts)
+        for (Pt q : {part.a, part.b}) {
+            b.minX = std::fmin(b.minX, q.x - part.radius - margin);
+            b.maxX = std::fmax(b.maxX, q.x + part.radius + margin);
+            b.minY = std::fmin(b.minY, q.y - part.radius - margin);
+            b.maxY = std::fmax(b.maxY, q.y + part.radius + margin);
         }
-        measure();
-    }
-    double ox = cellW / 2.0 - (minX + maxX) / 2.0;
-    double oy = pose.standing ? cellH - margin - maxY - 0.01 : cellH / 2.0 - (minY + maxY) / 2.0;
+    return b;
+}
+
+// The figure's pixels at a placement (the key where it draws nothing).
+Image rasterise(const Pose& pose, bool mono, const Placement& at, int cellW, int cellH)
+{
+    auto parts = turned(pose, mono, at.scale);
+    const double a = pose.turn * kPi / 180.0;
     Image cell(cellW, cellH);
     for (int y = 0; y < cellH; ++y)
         for (int x = 0; x < cellW; ++x) {
-            Pt p{x + 0.5 - ox, y + 0.5 - oy};
+            Pt p{x + 0.5 - at.ox, y + 0.5 - at.oy};
             uint8_t c = kKey;
             for (const auto& part : parts)
                 if (segDist(p, part.a, part.b) <= part.radius) c = part.colour;
             if (c == kKey) continue;
             if (mono) c = kBlack;
-            // hair on the top of the head, a belt across the middle (colour only)
+            // hair on the top of the head (colour only)
             if (!mono) {
                 const auto& headPart = parts.back();
                 double hx = p.x - headPart.a.x, hy = p.y - headPart.a.y;
                 double up = hx * std::sin(a) - hy * std::cos(a);
-                if (hx * hx + hy * hy <= headPart.radius * headPart.radius && up > 0.6) c = col::brown;
+                if (hx * hx + hy * hy <= headPart.radius * headPart.radius && up > 0.6) c = col::hair;
             }
             cell.set(x, y, c);
         }
     if (!mono) outline(cell, 0, 0, cellW, cellH, col::black, false);
+    return cell;
+}
+
+// True when the mono figure at `at`, moved by dx, dy, keeps off the keep-out.
+bool keepsOff(const Image& mono, int dx, int dy, const Keepout& keep)
+{
+    int bottom = -1;
+    for (int y = 0; y < mono.h; ++y)
+        for (int x = 0; x < mono.w; ++x)
+            if (mono.get(x, y) != kKey) bottom = y;
+    for (int y = 0; y < mono.h; ++y)
+        for (int x = 0; x < mono.w; ++x) {
+            if (mono.get(x, y) == kKey) continue;
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= mono.w || ny >= mono.h) return false;
+            if (!keep.near[size_t(ny * mono.w + nx)]) continue;
+            if (!keep.standing || y <= bottom - kContactRows) return false;
+        }
+    return true;
+}
+
+// The largest placement (joints drawn in no more than needed) at which both
+// the mono figure and the colour one with its outline fit the cell and the
+// mono figure keeps off the scenery; as near the middle (or, standing, the
+// cell's floor) as it can be.
+Placement place(const Pose& pose, int cellW, int cellH, const Keepout* keep)
+{
+    Placement at{1.0, 0, 0};
+    for (int tries = 0; tries < 40; ++tries, at.scale *= 0.97) {
+        Box m = boxOf(turned(pose, true, at.scale), 0.0), c = boxOf(turned(pose, false, at.scale), 1.0);
+        Box b{std::fmin(m.minX, c.minX), std::fmax(m.maxX, c.maxX), std::fmin(m.minY, c.minY),
+              std::fmax(m.maxY, c.maxY)};
+        if (b.maxX - b.minX > cellW || b.maxY - b.minY > cellH) continue;
+        at.ox = cellW / 2.0 - (b.minX + b.maxX) / 2.0;
+        at.oy = pose.standing ? cellH - b.maxY - 0.01 : cellH / 2.0 - (b.minY + b.maxY) / 2.0;
+        if (!keep) return at;
+        // whole-pixel moves that keep the figure in the cell, nearest first
+        const int left = int(std::floor(b.minX + at.ox)), right = int(std::floor(cellW - (b.maxX + at.ox)));
+        const int up = int(std::floor(b.minY + at.oy)), down = int(std::floor(cellH - (b.maxY + at.oy)));
+        const Image mono = rasterise(pose, true, at, cellW, cellH);
+        int best = -1, bestDx = 0, bestDy = 0;
+        for (int dy = -up; dy <= (pose.standing ? 0 : down); ++dy)
+            for (int dx = -left; dx <= right; ++dx) {
+                const int cost = pose.standing ? dy * dy * 4 + dx * dx : dx * dx + dy * dy;
+                if (best >= 0 && cost >= best) continue;
+                if (keepsOff(mono, dx, dy, *keep)) best = cost, bestDx = dx, bestDy = dy;
+            }
+        if (best >= 0) {
+            at.ox += bestDx;
+            at.oy += bestDy;
+            return at;
+        }
+    }
+    std::fprintf(stderr, "assetgen: a pose does not fit its cell\n");
+    std::exit(1);
+}
+
+void drawPose(Image& sheet, int cellX, int cellY, int cellW, int cellH, const Pose& pose, bool mono,
+              const Keepout* keep = nullptr)
+{
+    const Image cell = rasterise(pose, mono, place(pose, cellW, cellH, keep), cellW, cellH);
     sheet.blit(cell, 0, 0, cellW, cellH, cellX, cellY);
+}
+
+// The keep-out of the path cell at screen position x, y: the mono scenery's
+// ink, the black round the window included, and the pixels next to it.
+Keepout keepoutAt(const Image& scenery, int x, int y, bool standing)
+{
+    Keepout k;
+    k.standing = standing;
+    k.near.assign(26 * 28, false);
+    for (int j = 0; j < 28; ++j)
+        for (int i = 0; i < 26; ++i)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (scenery.get(x + i + dx, y + j + dy) == kBlack) k.near[size_t(j * 26 + i)] = true;
+    return k;
 }
 
 } // namespace
 
 void drawAcrobats(Image& sheet)
 {
+    // Every pose keeps clear of the printed scenery round its place on the
+    // screen; the decks and the wagon only touch the feet standing on them.
+    const Image scenery = composeMono(sheet, false);
     for (int k = 0; k < 23; ++k) {
         int x = 26 * (k % 8), y = 28 * (k / 8);
-        drawPose(sheet, x, y, 26, 28, kPoses[k], true);
-        drawPose(sheet, x, y + 240, 26, 28, kPoses[k], false);
+        const Keepout keep = keepoutAt(scenery, kPathScreen[k][0], kPathScreen[k][1], kPoses[k].standing);
+        drawPose(sheet, x, y, 26, 28, kPoses[k], true, &keep);
+        drawPose(sheet, x, y + 240, 26, 28, kPoses[k], false, &keep);
     }
     // Flat on the ring floor after a miss, limbs every which way and stars
     // circling over the head; one slightly different per lane.

@@ -46,6 +46,23 @@ constexpr uint8_t cyan = rgb(0, 7, 3);
 constexpr uint8_t purple = rgb(4, 0, 2);
 constexpr uint8_t violet = rgb(5, 2, 3);
 constexpr uint8_t magenta = rgb(7, 0, 2);
+// The acrobats' costume: colours nothing behind them uses, so they pop.
+constexpr uint8_t leotard = rgb(7, 0, 2);
+constexpr uint8_t tights = rgb(4, 0, 3);
+constexpr uint8_t hair = rgb(2, 1, 0);
+// The backdrop "behind glass": lighter, softer versions of the circus
+// colours, none of them near the figures' own.
+constexpr uint8_t rose = rgb(7, 4, 2);
+constexpr uint8_t dustyRose = rgb(5, 2, 2);
+constexpr uint8_t paleBlue = rgb(4, 5, 3);
+constexpr uint8_t mistBlue = rgb(5, 5, 3);
+constexpr uint8_t paleCyan = rgb(4, 7, 3);
+constexpr uint8_t paleLime = rgb(6, 7, 1);
+constexpr uint8_t sage = rgb(5, 6, 2);
+constexpr uint8_t lilac = rgb(4, 3, 2);
+constexpr uint8_t dusk = rgb(3, 2, 2);
+constexpr uint8_t slate = rgb(2, 2, 2);
+constexpr uint8_t clay = rgb(5, 3, 1);
 } // namespace col
 
 struct Image {

@@ -13,24 +13,26 @@ namespace {
 void columnTile(Image& s, int x, int y)
 {
     for (int j = 0; j < 7; ++j) {
-        s.set(x + 2, y + j, col::black);
-        s.set(x + 7, y + j, col::black);
-        for (int i = 3; i < 7; ++i) s.set(x + i, y + j, ((i + j) % 7) < 3 ? col::red : col::white);
+        s.set(x + 2, y + j, col::slate);
+        s.set(x + 7, y + j, col::slate);
+        for (int i = 3; i < 7; ++i) s.set(x + i, y + j, ((i + j) % 7) < 3 ? col::rose : col::white);
     }
 }
 
-// Pole top: gold knob and a long pennant with a star, streaming right.
+// Pole top: gold knob and a long pennant with a star, streaming right. Its
+// pole section lies right over the column tiles below it, stripes in step:
+// each cap sits 22 px left of its column and whole tiles above it.
 void columnCap(Image& s, int x, int y)
 {
     Image f(55, 22);
     for (int j = 4; j < 22; ++j)
-        for (int i = 23; i < 27; ++i) f.set(i, j, ((i + j) % 7) < 3 ? col::red : col::white);
-    polygon(f, {27, 4.5, 52, 8.5, 27, 14.5}, col::blue);
-    polygon(f, {27, 4.5, 52, 8.5, 27, 7.5}, col::skyBlue);
-    disc(f, 33, 9.3, 2.3, col::yellow);
-    polygon(f, {22, 6, 9, 9, 22, 12}, col::yellow);
-    disc(f, 25, 3, 2.6, col::gold);
-    outline(f, 0, 0, 55, 22, col::black);
+        for (int i = 25; i < 29; ++i) f.set(i, j, ((i + j + 6) % 7) < 3 ? col::rose : col::white);
+    polygon(f, {29, 4.5, 52, 8.5, 29, 14.5}, col::paleBlue);
+    polygon(f, {29, 4.5, 52, 8.5, 29, 7.5}, col::paleCyan);
+    disc(f, 35, 9.3, 2.3, col::white);
+    polygon(f, {24, 6, 11, 9, 24, 12}, col::paleLime);
+    disc(f, 27, 3, 2.6, col::tan);
+    outline(f, 0, 0, 55, 22, col::slate);
     s.blit(f, 0, 0, 55, 22, x, y);
 }
 
@@ -48,19 +50,19 @@ void tent(Image& s, int x, int y)
                 double u = (px - cx) / hw;
                 if (std::fabs(u) <= 1.0) {
                     int stripe = int(std::floor((u + 1.0) * 5.0));
-                    f.set(i, j, stripe % 2 ? col::white : col::red);
+                    f.set(i, j, stripe % 2 ? col::white : col::rose);
                 }
             } else if (py >= 27 && py < 37 && px >= 4 && px <= 85) {
-                f.set(i, j, ((i - 4) / 9) % 2 ? col::paleYellow : col::yellow);
+                f.set(i, j, ((i - 4) / 9) % 2 ? col::mistBlue : col::paleCyan);
             }
         }
     // scalloped eaves
-    for (int k = 0; k < 9; ++k) disc(f, 6.5 + k * 9.5, 27.5, 4.2, k % 2 ? col::red : col::blue);
+    for (int k = 0; k < 9; ++k) disc(f, 6.5 + k * 9.5, 27.5, 4.2, k % 2 ? col::rose : col::paleBlue);
     // dark doorway and a flag on the peak
-    polygon(f, {36, 37, 44.5, 30, 53, 37}, col::navy);
-    f.fill(44, 0, 1, 5, col::black);
-    polygon(f, {45, 0, 51, 1.5, 45, 3}, col::yellow);
-    outline(f, 0, 0, 89, 37, col::black);
+    polygon(f, {36, 37, 44.5, 30, 53, 37}, col::slate);
+    f.fill(44, 0, 1, 5, col::slate);
+    polygon(f, {45, 0, 51, 1.5, 45, 3}, col::paleLime);
+    outline(f, 0, 0, 89, 37, col::slate);
     s.blit(f, 0, 0, 89, 37, x, y);
 }
 
@@ -68,16 +70,16 @@ void tent(Image& s, int x, int y)
 void balloons(Image& s, int x, int y)
 {
     Image f(40, 31);
-    thickLine(f, 12, 13, 20, 29, 0.5, col::darkGrey);
-    thickLine(f, 28, 11, 20, 29, 0.5, col::darkGrey);
-    thickLine(f, 20, 16, 20, 29, 0.5, col::darkGrey);
-    ellipse(f, 11, 8, 6, 7, col::red);
-    ellipse(f, 29, 7, 6, 7, col::blue);
-    ellipse(f, 20, 12, 6, 7, col::yellow);
-    f.fill(8, 4, 2, 2, col::pink);
-    f.fill(26, 3, 2, 2, col::skyBlue);
-    f.fill(17, 8, 2, 2, col::paleYellow);
-    outline(f, 0, 0, 40, 31, col::black);
+    thickLine(f, 12, 13, 20, 29, 0.5, col::slate);
+    thickLine(f, 28, 11, 20, 29, 0.5, col::slate);
+    thickLine(f, 20, 16, 20, 29, 0.5, col::slate);
+    ellipse(f, 11, 8, 6, 7, col::rose);
+    ellipse(f, 29, 7, 6, 7, col::paleBlue);
+    ellipse(f, 20, 12, 6, 7, col::paleLime);
+    f.fill(8, 4, 2, 2, col::white);
+    f.fill(26, 3, 2, 2, col::white);
+    f.fill(17, 8, 2, 2, col::white);
+    outline(f, 0, 0, 40, 31, col::slate);
     s.blit(f, 0, 0, 40, 31, x, y);
 }
 
@@ -85,11 +87,11 @@ void balloons(Image& s, int x, int y)
 void crowd(Image& s, int x, int y)
 {
     Image f(40, 20);
-    f.fill(0, 0, 40, 20, col::purple);
-    f.fill(0, 9, 40, 1, col::maroon);
-    f.fill(0, 19, 40, 1, col::maroon);
-    const uint8_t shirts[5] = {col::red, col::yellow, col::cyan, col::orange, col::lime};
-    const uint8_t faces[3] = {col::skin, col::tan, col::brown};
+    f.fill(0, 0, 40, 20, col::lilac);
+    f.fill(0, 9, 40, 1, col::dusk);
+    f.fill(0, 19, 40, 1, col::dusk);
+    const uint8_t shirts[5] = {col::rose, col::paleLime, col::paleCyan, col::sage, col::paleBlue};
+    const uint8_t faces[3] = {col::tan, col::clay, col::tan};
     for (int row = 0; row < 2; ++row)
         for (int k = 0; k < 5; ++k) {
             int px = k * 8 + (row ? 4 : 0);
@@ -110,14 +112,14 @@ void crowd(Image& s, int x, int y)
 void ringFence(Image& s, int x, int y)
 {
     Image f(39, 19);
-    f.fill(0, 0, 39, 19, col::red);
-    f.fill(0, 0, 39, 3, col::gold);
-    f.fill(0, 1, 39, 1, col::yellow);
-    f.fill(0, 16, 39, 3, col::gold);
-    f.fill(0, 3, 39, 1, col::darkRed);
-    f.fill(0, 15, 39, 1, col::darkRed);
-    f.fill(0, 0, 2, 19, col::darkRed);
-    f.fill(37, 0, 2, 19, col::darkRed);
+    f.fill(0, 0, 39, 19, col::rose);
+    f.fill(0, 0, 39, 3, col::paleLime);
+    f.fill(0, 1, 39, 1, col::sage);
+    f.fill(0, 16, 39, 3, col::paleLime);
+    f.fill(0, 3, 39, 1, col::dustyRose);
+    f.fill(0, 15, 39, 1, col::dustyRose);
+    f.fill(0, 0, 2, 19, col::dustyRose);
+    f.fill(37, 0, 2, 19, col::dustyRose);
     const double pts[10][2] = {{0, -1},  {0.24, -0.33}, {0.95, -0.31}, {0.38, 0.12},   {0.59, 0.81},
                                {0, 0.4}, {-0.59, 0.81}, {-0.38, 0.12}, {-0.95, -0.31}, {-0.24, -0.33}};
     std::vector<double> star;
@@ -125,7 +127,7 @@ void ringFence(Image& s, int x, int y)
         star.push_back(19.5 + p[0] * 6.5);
         star.push_back(9.6 + p[1] * 6.5);
     }
-    polygon(f, star, col::white);
+    polygon(f, star, col::paleCyan);
     s.blit(f, 0, 0, 39, 19, x, y);
 }
 

@@ -11,7 +11,7 @@ void drawClown(Image& img, int ox, int oy, double cx, int dir, uint8_t suit, uin
     auto X = [&](double x) { return ox + cx + dir * x; };
     auto Y = [&](double y) { return oy + y; };
     // big shoes and baggy trousers
-    ellipse(img, X(2.5), Y(38.6), 6.2, 2.2, col::red);
+    ellipse(img, X(2.5), Y(38.6), 6.2, 2.2, col::black);
     img.fill(int(X(0) - 4.5), int(Y(31)), 9, 6, suit);
     img.fill(int(X(0) - 0.5), int(Y(33)), 1, 4, col::black);
     // round tummy with polka dots
@@ -22,13 +22,13 @@ void drawClown(Image& img, int ox, int oy, double cx, int dir, uint8_t suit, uin
     disc(img, X(3), Y(21.5), 1.0, dots);
     // arm reaching to the board edge, white glove
     thickLine(img, X(3), Y(20.5), X(9), Y(26.5), 1.6, suit);
-    disc(img, X(9.8), Y(27), 2.0, col::paleYellow);
+    disc(img, X(9.8), Y(27), 2.0, col::white);
     // ruffled collar
-    ellipse(img, X(0), Y(18), 7.0, 2.2, col::paleYellow);
+    ellipse(img, X(0), Y(18), 7.0, 2.2, col::white);
     for (int i = -2; i <= 2; ++i) img.set(int(X(i * 3)), int(Y(19)), col::red);
-    // white face, orange tufts, red nose, little hat
-    disc(img, X(-5.4), Y(11.5), 2.4, col::orange);
-    disc(img, X(5.4), Y(11.5), 2.4, col::orange);
+    // white face, red tufts and nose, little hat
+    disc(img, X(-5.4), Y(11.5), 2.4, col::red);
+    disc(img, X(5.4), Y(11.5), 2.4, col::red);
     disc(img, X(0), Y(12), 4.9, col::white);
     img.set(int(X(-1.6)), int(Y(10.5)), col::black);
     img.set(int(X(2.4)), int(Y(10.5)), col::black);
@@ -50,10 +50,11 @@ void drawCatcher(Image& sheet, int x, int y, bool mono)
         fig.set(i, 27, c);
         fig.set(i, 28, col::navy);
     }
-    thickLine(fig, 20, 29, 18, 33, 0.9, col::grey);
-    thickLine(fig, 53, 29, 55, 33, 0.9, col::grey);
-    drawClown(fig, 0, 0, 8.5, +1, col::yellow, col::red, col::blue);
-    drawClown(fig, 0, 0, 64.5, -1, col::green, col::yellow, col::red);
+    thickLine(fig, 20, 29, 18, 33, 0.9, col::darkGrey);
+    thickLine(fig, 53, 29, 55, 33, 0.9, col::darkGrey);
+    // red and blue suits: colours the backdrop round the ring does not use
+    drawClown(fig, 0, 0, 8.5, +1, col::red, col::white, col::blue);
+    drawClown(fig, 0, 0, 64.5, -1, col::blue, col::white, col::red);
     outline(fig, 0, 0, 73, 41, col::black);
     if (mono) {
         // An LCD clown is solid ink with the face left clear.

@@ -22,9 +22,10 @@ namespace assetgen {
 
 void drawSheet(Image& sheet)
 {
+    // scenery first: the figures are placed clear of it
+    drawScenery(sheet);
     drawAcrobats(sheet);
     drawFigures(sheet);
-    drawScenery(sheet);
     drawLettering(sheet);
     drawBackdrop(sheet);
     drawTitle(sheet, 0, 447);

@@ -6,6 +6,9 @@
 
 namespace assetgen {
 
+// Screen x, y of the path figure at each position.
+extern const int kPathScreen[23][2];
+
 Image composeMono(const Image& sheet, bool allLit);
 Image composeColour(const Image& sheet, bool allLit);
 std::vector<uint8_t> ppmFile(const Image& img);
