@@ -30,11 +30,11 @@ struct Pose {
 struct Shape {
     Limb armR, armL, legR, legL;
 };
-constexpr Shape kReach{{38, 28}, {-38, -28}, {172, 176}, {188, 184}};    // stretched, arms up
-constexpr Shape kStar{{62, 72}, {-62, -72}, {148, 152}, {212, 208}};     // spread-eagle
-constexpr Shape kCross{{40, 45}, {-40, -45}, {160, 162}, {200, 198}};    // opening out
-constexpr Shape kFrog{{115, 200}, {-115, -200}, {40, 172}, {-40, -172}}; // tucked, knees up
-constexpr Shape kLand{{80, 60}, {-80, -60}, {140, 200}, {220, 160}};     // knees bent on the board
+constexpr Shape kReach{{38, 28}, {-38, -28}, {172, 176}, {188, 184}}; // stretched, arms up
+constexpr Shape kStar{{62, 72}, {-62, -72}, {148, 152}, {212, 208}};  // spread-eagle
+constexpr Shape kCross{{40, 45}, {-40, -45}, {160, 162}, {200, 198}}; // opening out
+constexpr Shape kFrog{{55, 30}, {-55, -30}, {75, 175}, {-75, -175}};  // tucked: knees out, arms up
+constexpr Shape kLand{{80, 60}, {-80, -60}, {140, 200}, {220, 160}};  // knees bent on the board
 
 constexpr Pose pose(double turn, const Shape& s, bool standing = false)
 {
@@ -46,7 +46,7 @@ constexpr Pose pose(double turn, const Shape& s, bool standing = false)
 // coming down it opens out feet first for the next bounce.
 const Pose kPoses[23] = {
     {0, {45, 35}, {-45, -35}, {168, 170}, {192, 190}, true},   // 0 on the high deck, "ta-da"
-    pose(35, kStar),                                           // 1 springs off
+    pose(45, kReach),                                          // 1 springs off, along the strut
     {0, {25, 15}, {-125, -235}, {165, 172}, {195, 188}, true}, // 2 on the low deck, waving
     pose(125, kFrog),                                          // 3 somersaults
     pose(300, kCross),                                         // 4 opens, feet first
@@ -100,7 +100,9 @@ struct Part {
 // The posed body as stroked parts in body-frame units, before turning.
 std::vector<Part> bodyParts(const Pose& p, bool mono)
 {
-    const double limb = mono ? 1.35 : 1.05;
+    // Mono strokes are only a little heavier than colour ones, so that a
+    // curled-up pose still shows gaps between head, arms and legs.
+    const double limb = mono ? 1.15 : 1.05;
     const Pt hipR{1.3, 4}, hipL{-1.3, 4}, neck{0, -3}, pelvis{0, 4};
     const Pt shoulderR{2.0, -2.6}, shoulderL{-2.0, -2.6}, head{0, -8.4};
     std::vector<Part> parts;
@@ -114,8 +116,8 @@ std::vector<Part> bodyParts(const Pose& p, bool mono)
     addLimb(hipL, p.legL, 6.0, 6.0, col::tights, col::tights);
     addLimb(shoulderR, p.armR, 4.8, 4.6, col::skin, col::skin);
     addLimb(shoulderL, p.armL, 4.8, 4.6, col::skin, col::skin);
-    parts.push_back({neck, pelvis, mono ? 2.3 : 1.9, col::leotard});
-    parts.push_back({head, head, mono ? 3.3 : 2.9, col::skin});
+    parts.push_back({neck, pelvis, mono ? 2.1 : 1.9, col::leotard});
+    parts.push_back({head, head, mono ? 3.1 : 2.9, col::skin});
     return parts;
 }
 
@@ -278,12 +280,13 @@ void drawAcrobats(Image& sheet)
         drawPose(sheet, x, y, 26, 28, kPoses[k], true, &keep);
         drawPose(sheet, x, y + 240, 26, 28, kPoses[k], false, &keep);
     }
-    // Flat on the ring floor after a miss, limbs every which way and stars
-    // circling over the head; one slightly different per lane.
+    // Flat on its back on the ring floor after a miss, head to the left: one
+    // arm raised, one knee up, stars circling over the head; one
+    // slightly different per lane.
     const Pose sprawl[3] = {
-        {-90, {40, 95}, {-60, -30}, {130, 75}, {185, 182}, true},
-        {-90, {55, 110}, {-70, -40}, {140, 85}, {180, 178}, true},
-        {-90, {30, 80}, {-55, -25}, {125, 70}, {188, 186}, true},
+        {-90, {85, 60}, {-40, -15}, {135, 205}, {180, 180}, true},
+        {-90, {95, 70}, {-35, -10}, {125, 210}, {182, 178}, true},
+        {-90, {80, 50}, {-45, -20}, {140, 200}, {178, 182}, true},
     };
     const char* sparkle[5] = {"..#..", ".###.", "#####", ".###.", "..#.."};
     for (int lane = 0; lane < 3; ++lane)
