@@ -134,6 +134,38 @@ TEST_F(ArtColour, EveryFigureStandsOutFromTheSceneAroundIt)
     }
 }
 
+using ArtPalette = GfxFixture;
+
+// The sheet's colours are the screen's default palette entry for entry, so a
+// figure shows exactly as painted; only the key and the mono window colour
+// take two entries of their own.
+TEST_F(ArtPalette, IsTheScreensDefaultPaletteBesideTheKeyAndTheWindow)
+{
+    int own = 0, differing = 0;
+    bool key = false, window = false, black = false;
+    for (int i = 0; i < 256; ++i) {
+        const SDL_Color sheet = colourOf(sheetSurface, static_cast<Uint8>(i));
+        const SDL_Color screen = colourOf(screenSurface, static_cast<Uint8>(i));
+        const bool isKey = sheet.r == 255 && sheet.g == 102 && sheet.b == 255;
+        const bool isWindow = sheet.r == 204 && sheet.g == 204 && sheet.b == 255;
+        key = key || isKey;
+        window = window || isWindow;
+        black = black || (sheet.r == 0 && sheet.g == 0 && sheet.b == 0);
+        if (isKey || isWindow) {
+            ++own;
+            continue;
+        }
+        if (sheet.r != screen.r || sheet.g != screen.g || sheet.b != screen.b) {
+            ++differing;
+            ADD_FAILURE() << "entry " << i << " is " << int(sheet.r) << "," << int(sheet.g) << "," << int(sheet.b)
+                          << ", the screen's " << int(screen.r) << "," << int(screen.g) << "," << int(screen.b);
+        }
+    }
+    std::printf("  %d entries differ from the screen's, %d are the key and the window\n", differing, own);
+    EXPECT_TRUE(key && window && black);
+    EXPECT_EQ(own, 2);
+}
+
 using ArtMono = GfxFixture;
 
 TEST_F(ArtMono, FiguresKeepClearOfThePrintedScenery)

@@ -280,13 +280,13 @@ void drawAcrobats(Image& sheet)
         drawPose(sheet, x, y, 26, 28, kPoses[k], true, &keep);
         drawPose(sheet, x, y + 240, 26, 28, kPoses[k], false, &keep);
     }
-    // Flat on its back on the ring floor after a miss, head to the left: one
-    // arm raised, one knee up, stars circling over the head; one
-    // slightly different per lane.
+    // Sat down hard on the ring floor after a miss, seen from the front: legs
+    // splayed out to both sides, hands propped on the floor, head tilted,
+    // stars circling over it; one slightly different per lane.
     const Pose sprawl[3] = {
-        {-90, {85, 60}, {-40, -15}, {135, 205}, {180, 180}, true},
-        {-90, {95, 70}, {-35, -10}, {125, 210}, {182, 178}, true},
-        {-90, {80, 50}, {-45, -20}, {140, 200}, {178, 182}, true},
+        {-8, {115, 160}, {-115, -160}, {125, 95}, {-125, -95}, true},
+        {8, {60, 25}, {-115, -160}, {125, 95}, {-125, -95}, true},
+        {-5, {115, 160}, {-60, -25}, {125, 95}, {-125, -95}, true},
     };
     const char* sparkle[5] = {"..#..", ".###.", "#####", ".###.", "..#.."};
     for (int lane = 0; lane < 3; ++lane)
@@ -294,7 +294,7 @@ void drawAcrobats(Image& sheet)
             Image cell(25, 26);
             drawPose(cell, 0, 7, 25, 19, sprawl[lane], half == 0);
             // two sparkles over the head, placed a little differently per lane
-            const int sx[2] = {3 + lane, 10 + 2 * lane}, sy[2] = {1, 3 - lane % 2};
+            const int sx[2] = {3 + lane, 15 + lane}, sy[2] = {lane % 2, 1 - lane % 2};
             for (int k = 0; k < 2; ++k)
                 for (int j = 0; j < 5; ++j)
                     for (int i = 0; i < 5; ++i)
