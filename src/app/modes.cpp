@@ -7,6 +7,7 @@
 #include "gfx/render.h"
 #include "platform/platform.h"
 #include "rules/game.h"
+#include "rules/random.h"
 #include "scores/entry.h"
 #include "scores/highscores.h"
 
@@ -118,7 +119,7 @@ int32_t runPostGamePass(ModeController& mode)
 
 int32_t runPlayerGame(ModeController& mode, GameVariant variant)
 {
-    srand(ticks());
+    seedRandom(ticks());
     if (volumeLevel == 0) {
         volumeLevel = mode.savedVolume;
         setSoundVolume(mode.savedVolume);

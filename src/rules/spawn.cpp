@@ -2,6 +2,7 @@
 // thresholds and the new-game reset.
 #include "platform/platform.h"
 #include "rules/game.h"
+#include "rules/random.h"
 
 #include <cstdlib>
 
@@ -20,7 +21,7 @@ void spawnFaller()
     // Game B draws in every call that gets this far, busy start or not, so the
     // random sequence does not depend on what is waiting.
     int32_t route = HighRoute;
-    if (g.variant != GameA) route = rand() % 2 == 0 ? HighRoute : LowRoute;
+    if (g.variant != GameA) route = nextRandom() % 2 == 0 ? HighRoute : LowRoute;
     uint8_t& busy = route == HighRoute ? g.highStartBusy : g.lowStartBusy;
     if (busy != 0) return;
     for (FallerSlot& slot : fallerSlots) {

@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "platform/platform.h"
 #include "rules/game.h"
+#include "rules/random.h"
 
 #include <cstdlib>
 
@@ -87,7 +88,7 @@ void enterIfAllowed(FallerSlot& slot)
         g.hundredPause = 0;
         // Nobody in play can score, so the pause would be set again every frame and the game would freeze.
         if (g.fallersInPlay != 0) return;
-    } else if (g.fallersInPlay >= g.fallerCap || (g.fallersInPlay != 0 && rand() % 2 != 1)) {
+    } else if (g.fallersInPlay >= g.fallerCap || (g.fallersInPlay != 0 && nextRandom() % 2 != 1)) {
         // At the cap nobody enters; otherwise the first one in is certain and
         // later ones enter on an odd draw.
         return;

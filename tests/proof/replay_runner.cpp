@@ -6,6 +6,7 @@
 #include "common/scratch_dir.h"
 #include "gfx/background.h"
 #include "rules/playfield.h"
+#include "rules/random.h"
 #include "scores/highscores.h"
 
 #include <algorithm>
@@ -189,7 +190,7 @@ void resetProgramState()
     lastMenuButton = 8;
     lastGameButton = 8;
     activeModeController = nullptr;
-    srand(1);
+    seedRandom(1);
 }
 
 std::string describeState()

@@ -17,8 +17,8 @@
 //   at <tick> [state]              the state at the first frame presented at or after <tick>,
 //                                  ending with the checksum of that frame (frame=)
 //   end [state]                    the state when the program hands over to the launcher
-// The seed: demo games before the first player's game use the C library's
-// unseeded sequence (srand(1)), and each player's game seeds with the tick
+// The seed: demo games before the first player's game use the generator's
+// unseeded sequence (seed 1), and each player's game seeds with the tick
 // count at its start, which the clock line and the button times fix exactly.
 #pragma once
 

@@ -1,3 +1,4 @@
+#include "rules/random.h"
 #include "rules_test_support.h"
 
 #include <cstdlib>
@@ -59,11 +60,11 @@ TEST(SpawnGameB, TheDrawPicksTheRouteAndTheLowestFreeSlot)
 {
     for (unsigned seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE(seed);
-        srand(seed);
-        const bool low = rand() % 2 == 1;
+        seedRandom(seed);
+        const bool low = nextRandom() % 2 == 1;
         freshGame(GameB);
         fallerSlots[0] = {1, 9, Travelling, HighRoute};
-        srand(seed);
+        seedRandom(seed);
         spawnFaller();
         EXPECT_EQ(fallerSlots[1].active, 1);
         EXPECT_EQ(fallerSlots[1].route, low ? LowRoute : HighRoute);
@@ -76,7 +77,7 @@ TEST(SpawnGameB, TheDrawPicksTheRouteAndTheLowestFreeSlot)
 TEST(SpawnGameB, EachRouteWaitsAtItsOwnStart)
 {
     freshGame(GameB);
-    srand(3);
+    seedRandom(3);
     for (int frame = 0; frame < 50; ++frame) spawnFaller();
     EXPECT_EQ(activeSlots(), 2);
     EXPECT_EQ(fallerSlots[0].route + fallerSlots[1].route, HighRoute + LowRoute);
@@ -98,18 +99,18 @@ TEST(SpawnGameB, ADrawIsMadeInEveryCallBelowTheCap)
     constexpr int calls = 25;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        srand(42);
-        for (int i = 0; i < calls * c.drawsPerCall; ++i) rand();
-        const int expectedNext = rand();
+        seedRandom(42);
+        for (int i = 0; i < calls * c.drawsPerCall; ++i) nextRandom();
+        const int expectedNext = nextRandom();
 
         freshGame(GameB);
         gameState.fallersInPlay = c.inPlay;
         gameState.fallerCap = c.cap;
         gameState.highStartBusy = 1;
         gameState.lowStartBusy = 1;
-        srand(42);
+        seedRandom(42);
         for (int i = 0; i < calls; ++i) spawnFaller();
-        EXPECT_EQ(rand(), expectedNext);
+        EXPECT_EQ(nextRandom(), expectedNext);
         EXPECT_EQ(activeSlots(), 0);
     }
 }
@@ -117,11 +118,11 @@ TEST(SpawnGameB, ADrawIsMadeInEveryCallBelowTheCap)
 TEST(SpawnGameA, NeverDraws)
 {
     freshGame(GameA);
-    srand(9);
-    const int first = rand();
-    srand(9);
+    seedRandom(9);
+    const int first = nextRandom();
+    seedRandom(9);
     for (int i = 0; i < 5; ++i) spawnFaller();
-    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(nextRandom(), first);
 }
 
 // The course of a game as the score climbs one point at a time.

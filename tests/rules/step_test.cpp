@@ -1,3 +1,4 @@
+#include "rules/random.h"
 #include "rules_test_support.h"
 
 #include <cstdlib>
@@ -277,13 +278,13 @@ TEST(StepEntry, WithOthersInPlayAnOddDrawLetsAFallerIn)
 {
     for (unsigned seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
-        srand(seed);
-        const bool odd = rand() % 2 == 1;
+        seedRandom(seed);
+        const bool odd = nextRandom() % 2 == 1;
         freshGame(GameA);
         gameState.fallerCap = 3;
         placeFaller(0, 8, Travelling);
         placeFaller(1, 0, Waiting);
-        srand(seed);
+        seedRandom(seed);
         stepWhenDue();
         EXPECT_EQ(fallerSlots[1].state, odd ? Travelling : Waiting);
         EXPECT_EQ(gameState.fallersInPlay, odd ? 2 : 1);
@@ -398,15 +399,15 @@ TEST(StepHundredPause, WithOneInPlayTheSecondWaitingFallerMayEnter)
 {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
-        srand(seed);
-        const bool odd = rand() % 2 == 1;
+        seedRandom(seed);
+        const bool odd = nextRandom() % 2 == 1;
         freshGame(GameB);
         gameState.fallerCap = 5;
         gameState.hundredPause = 1;
         placeFaller(0, 0, Waiting);
         placeFaller(1, 2, Waiting, LowRoute);
         placeFaller(2, 8, Travelling);
-        srand(seed);
+        seedRandom(seed);
         stepWhenDue();
         EXPECT_EQ(gameState.hundredPause, 0);
         EXPECT_EQ(fallerSlots[0].state, Waiting);
