@@ -54,3 +54,4 @@ stage "handheld build" handheldBuild
 stage "house style and static analysis" scripts/check-style.sh build-test
 stage "proof: sanitizers, fuzzing, memcheck" scripts/proof.sh
 stage "package: .deb, metainfo, source tarball" scripts/test-package.sh
+stage "web: replays natively and as wasm, the page in Chromium" scripts/test-web.sh

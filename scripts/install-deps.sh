@@ -9,6 +9,9 @@ if [ "${1:-}" = "--tests" ]; then
              clang clang-format clang-tidy cppcheck valgrind libclang-rt-dev libsdl1.2-compat
              dpkg-dev file lintian appstream desktop-file-utils)
 fi
+# The web flavour: emscripten builds it, node runs the replays, python3 serves the page.
+case "${1:-}" in --tests | --web) packages+=(emscripten nodejs python3) ;; esac
+[ "${1:-}" = "--tests" ] && packages+=(npm chromium)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -331,7 +331,7 @@ bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error)
     return true;
 }
 
-uint32_t runReplay(ReplayFile& replay)
+uint32_t runReplay(ReplayFile& replay, const std::function<void()>& onFrame)
 {
     for (ReplayCheckpoint& point : replay.checkpoints) point.actual.clear();
     const bool hasEnd =
@@ -360,6 +360,7 @@ uint32_t runReplay(ReplayFile& replay)
         while (next < timedCount && replay.checkpoints[next].atMs <= now) {
             replay.checkpoints[next++].actual = describeState();
         }
+        if (onFrame) onFrame();
         if (now > replay.limitMs) throw ReplayLimitReached{};
     });
 

@@ -26,6 +26,7 @@
 #include "proof/replay_rules.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ struct ReplayFile {
 bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error);
 // Plays the replay through the whole program and fills every checkpoint's `actual`.
 // Returns the tick at which the program handed over (or gave up at the limit).
-uint32_t runReplay(ReplayFile& replay);
+// `onFrame`, when given, runs at every presented frame (the web proof hashes them).
+uint32_t runReplay(ReplayFile& replay, const std::function<void()>& onFrame = {});
 // Writes the file again with every checkpoint's expected state set to what the run saw.
 bool blessReplay(ReplayFile& replay, std::string& error);
 // Adds an `at` line every `everyMs` up to `untilMs`, one at each of `moments`,
