@@ -43,7 +43,7 @@ bool busy(const Channel& channel, Uint32 now)
 // clang-format off
 EM_JS(void, webAudioPlay, (int channel, const void* samples, int bytes, int rate), {
     var audio = Module["bigtopAudio"];
-    if (audio) audio.play(channel, samples, bytes, rate);
+    if (audio) audio.play(channel, HEAPU8.subarray(samples, samples + bytes), samples, rate);
 });
 EM_JS(void, webAudioVolume, (int channel, int volume), {
     var audio = Module["bigtopAudio"];

@@ -1,0 +1,266 @@
+// The web flavour: the game in a browser page. The screen is the web SDL
+// layer's 8-bit surface, copied to the page's canvas when it changed; keys
+// come from the html5 API (browser repeats dropped) with the desktop's map,
+// touch buttons from the page; every rest is an emscripten_sleep, so the
+// game's blocking loops hand the thread back to the browser. Leaving shows
+// the page's "thanks for playing" card instead of a launcher.
+#include "platform/platform.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+#include <emscripten/html5.h>
+
+SDL_Surface* screenSurface = nullptr;
+
+namespace {
+
+QuitHandler quitHandler = nullptr;
+bool quitRequested = false;
+
+// The keys held now, by physical key, so a key released with another
+// modifier than it was pressed with still lets go.
+struct HeldKey {
+    char code[32];
+    int button;
+};
+constexpr int maxHeldKeys = 16;
+HeldKey heldKeys[maxHeldKeys];
+// Buttons that went down since the last snapshot: a tap between two
+// snapshots still counts as held once.
+ButtonSet pressedSinceRead = 0;
+
+// The failure waits' event queue; full means new events are dropped.
+constexpr int eventQueueSize = 32;
+PlatformEvent eventQueue[eventQueueSize];
+int eventHead = 0;
+int eventCount = 0;
+
+// The last frame sent to the canvas: an unchanged frame is not sent again.
+Uint8 shownPixels[320 * 240];
+SDL_Color shownPalette[256];
+bool frameShown = false;
+
+void queueEvent(PlatformEvent event)
+{
+    if (eventCount == eventQueueSize) return;
+    eventQueue[(eventHead + eventCount) % eventQueueSize] = event;
+    ++eventCount;
+}
+
+// The desktop keyboard map, by the key's meaning (its layout's letter).
+int buttonOfKey(const EmscriptenKeyboardEvent& event)
+{
+    if (std::strcmp(event.code, "NumpadAdd") == 0) return ButtonVolUp;
+    if (std::strcmp(event.code, "NumpadSubtract") == 0) return ButtonVolDown;
+    static const struct {
+        const char* key;
+        int button;
+    } map[] = {
+        {"ArrowUp", ButtonUp},
+        {"ArrowLeft", ButtonLeft},
+        {"ArrowDown", ButtonDown},
+        {"ArrowRight", ButtonRight},
+        {"Escape", ButtonStart},
+        {"s", ButtonSelect},
+        {"S", ButtonSelect},
+        {"Tab", ButtonSelect},
+        {"l", ButtonL},
+        {"L", ButtonL},
+        {"r", ButtonR},
+        {"R", ButtonR},
+        {"a", ButtonA},
+        {"A", ButtonA},
+        {"b", ButtonB},
+        {"B", ButtonB},
+        {"y", ButtonY},
+        {"Y", ButtonY},
+        {"x", ButtonX},
+        {"X", ButtonX},
+        {"+", ButtonVolUp},
+        {"=", ButtonVolUp},
+        {"-", ButtonVolDown},
+        {" ", ButtonStickPress},
+    };
+    for (const auto& entry : map) {
+        if (std::strcmp(event.key, entry.key) == 0) return entry.button;
+    }
+    return -1;
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
+{
+    if (event->repeat) return buttonOfKey(*event) >= 0;
+    queueEvent(std::strcmp(event->key, "Escape") == 0 ? PlatformEvent::LeaveKey : PlatformEvent::Press);
+    const int button = buttonOfKey(*event);
+    if (button < 0) return EM_FALSE;
+    pressedSinceRead |= buttonBit(button);
+    for (HeldKey& held : heldKeys) {
+        if (held.code[0] != '\0' && std::strcmp(held.code, event->code) != 0) continue;
+        std::strncpy(held.code, event->code, sizeof held.code - 1);
+        held.button = button;
+        break;
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*)
+{
+    bool known = false;
+    for (HeldKey& held : heldKeys) {
+        if (held.code[0] == '\0' || std::strcmp(held.code, event->code) != 0) continue;
+        held.code[0] = '\0';
+        known = true;
+    }
+    return known ? EM_TRUE : EM_FALSE;
+}
+
+// A window that loses the focus never hears the key releases.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
+{
+    for (HeldKey& held : heldKeys) held.code[0] = '\0';
+    return EM_FALSE;
+}
+
+// A hidden page cannot be played (and the fallers would crash unseen), so it
+// ends the game as closing the desktop window does: a score being entered is
+// saved first.
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
+{
+    if (event->hidden) quitRequested = true;
+    return EM_FALSE;
+}
+
+void checkQuit()
+{
+    if (!quitRequested || quitHandler == nullptr) return;
+    quitRequested = false;
+    quitHandler();
+}
+
+// clang-format off
+EM_JS(int, webTouchButtons, (), {
+    var page = Module["bigtopPage"];
+    return page ? page.takeTouchButtons() : 0;
+});
+EM_JS(void, webShowFrame, (const void* pixels, const void* palette), {
+    var page = Module["bigtopPage"];
+    if (page) page.showFrame(HEAPU8.subarray(pixels, pixels + 76800), HEAPU8.subarray(palette, palette + 1024));
+});
+EM_JS(void, webFrameDone, (), {
+    var page = Module["bigtopPage"];
+    if (page) page.frameDone();
+});
+EM_JS(void, webShowThanks, (), {
+    var page = Module["bigtopPage"];
+    if (page) page.showThanks();
+});
+EM_JS(int, webPlayAgainAsked, (), {
+    var page = Module["bigtopPage"];
+    return page && page.playAgainAsked ? 1 : 0;
+});
+EM_JS(void, webPlayAgain, (), {
+    Module["bigtopPage"].playAgain();
+});
+// clang-format on
+
+} // namespace
+
+void startMedia()
+{
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
+}
+
+SDL_Surface* openScreen()
+{
+    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
+    frameShown = false;
+    return screenSurface;
+}
+
+void hideCursor() { SDL_ShowCursor(0); }
+
+void stopMedia()
+{
+    SDL_Quit();
+    screenSurface = nullptr;
+}
+
+uint32_t ticks()
+{
+    checkQuit();
+    return SDL_GetTicks();
+}
+
+void delay(uint32_t ms) { SDL_Delay(ms); }
+
+// A browser clamps short timers to about 4 ms: that is one rest here.
+void idle()
+{
+    SDL_Delay(1);
+    checkQuit();
+}
+
+void openJoystick() {}
+void closeJoystick() {}
+
+ButtonSet readButtons()
+{
+    checkQuit();
+    ButtonSet held = pressedSinceRead | static_cast<ButtonSet>(webTouchButtons());
+    pressedSinceRead = 0;
+    for (const HeldKey& key : heldKeys) {
+        if (key.code[0] != '\0') held |= buttonBit(key.button);
+    }
+    return held;
+}
+
+void presentFrame()
+{
+    SDL_Surface* screen = screenSurface;
+    if (screen != nullptr && screen->w * screen->h == static_cast<int>(sizeof shownPixels) &&
+        screen->pitch == screen->w) {
+        const SDL_Palette* palette = screen->format->palette;
+        if (!frameShown || std::memcmp(shownPixels, screen->pixels, sizeof shownPixels) != 0 ||
+            std::memcmp(shownPalette, palette->colors, sizeof shownPalette) != 0) {
+            std::memcpy(shownPixels, screen->pixels, sizeof shownPixels);
+            std::memcpy(shownPalette, palette->colors, sizeof shownPalette);
+            frameShown = true;
+            webShowFrame(shownPixels, shownPalette);
+        }
+    }
+    webFrameDone();
+    // The frame loops run flat out on the handheld; one rest per frame gives
+    // the browser its turn and keeps every step within a rest of its time.
+    SDL_Delay(1);
+    checkQuit();
+}
+
+PlatformEvent nextEvent()
+{
+    checkQuit();
+    if (eventCount == 0) return PlatformEvent::None;
+    const PlatformEvent event = eventQueue[eventHead];
+    eventHead = (eventHead + 1) % eventQueueSize;
+    --eventCount;
+    return event;
+}
+
+void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
+
+// There is no launcher: the page thanks the player and starts the game
+// afresh on a key or a click. Never returns.
+void handOverToLauncher()
+{
+    quitHandler = nullptr;
+    webShowThanks();
+    while (webPlayAgainAsked() == 0) emscripten_sleep(50);
+    webPlayAgain();
+    for (;;) emscripten_sleep(1000);
+}
+
+void noteSoundRequest(int) {}
