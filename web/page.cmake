@@ -6,13 +6,13 @@ target_link_libraries(bigtop_platform_web PUBLIC PkgConfig::SDL)
 # EM_JS bodies are JavaScript, which -Wpedantic reads as C++.
 target_compile_options(bigtop_platform_web PRIVATE -Wall -Wextra -Wshadow $<$<BOOL:${BIGTOP_WERROR}>:-Werror>)
 
-add_executable(bigtop ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
+add_executable(bigtop ${PROJECT_SOURCE_DIR}/src/app/main.cpp page/probe.cpp)
 target_link_libraries(bigtop PRIVATE bigtop_core bigtop_platform_web)
 target_compile_options(bigtop PRIVATE ${BIGTOP_WARNINGS})
 # ASYNCIFY lets SDL_Delay hand the thread to the browser from inside the
 # game's blocking loops; the page calls main after the player's first gesture.
 target_link_options(bigtop PRIVATE -sASYNCIFY -sENVIRONMENT=web -lidbfs.js -sINVOKE_RUN=0
-                    -sEXPORTED_RUNTIME_METHODS=callMain,FS -sINITIAL_MEMORY=16MB)
+                    -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString -sINITIAL_MEMORY=16MB)
 set_target_properties(bigtop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site SUFFIX ".js")
 
 set(pageFiles index.html page.js manifest.webmanifest)
