@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game and starts it; --web serves the
+# browser version on 127.0.0.1 instead.
 set -euo pipefail
 cd "$(dirname "$0")"
+# --web: builds the browser version and serves it on this machine only.
+if [ "${1:-}" = "--web" ]; then
+  scripts/install-deps.sh --web
+  scripts/build-web.sh
+  port=${BIGTOP_WEB_PORT:-8000}
+  echo "play.sh: the game is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+fi
 scripts/install-deps.sh
 cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_TESTS=OFF >/dev/null
 cmake --build build-play --target bigtop -j"$(nproc)"
