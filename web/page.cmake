@@ -12,7 +12,9 @@ target_compile_options(bigtop PRIVATE ${BIGTOP_WARNINGS})
 # ASYNCIFY lets SDL_Delay hand the thread to the browser from inside the
 # game's blocking loops; the page calls main after the player's first gesture.
 target_link_options(bigtop PRIVATE -sASYNCIFY -sENVIRONMENT=web -lidbfs.js -sINVOKE_RUN=0
-                    -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString -sINITIAL_MEMORY=16MB)
+                    -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString -sINITIAL_MEMORY=16MB
+                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/page/library.js)
+set_property(TARGET bigtop APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/library.js)
 set_target_properties(bigtop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site SUFFIX ".js")
 
 set(pageFiles index.html page.js manifest.webmanifest)

@@ -131,6 +131,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
     return EM_FALSE;
 }
 
+bool pageClosing = false;
+
 void checkQuit()
 {
     if (!quitRequested || quitHandler == nullptr) return;
@@ -165,6 +167,18 @@ EM_JS(void, webPlayAgain, (), {
 // clang-format on
 
 } // namespace
+
+// The page is going away (closed, reloaded, left): the game loop will not run
+// again, so the quit handler runs here and now, saving a score being entered.
+// Its file is written at once; the IndexedDB copy is started on the way out.
+extern "C" EMSCRIPTEN_KEEPALIVE void bigtopPageClosing()
+{
+    if (quitHandler == nullptr || pageClosing) return;
+    pageClosing = true;
+    const QuitHandler handler = quitHandler;
+    quitHandler = nullptr;
+    handler();
+}
 
 void startMedia()
 {
@@ -257,6 +271,7 @@ void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
 void handOverToLauncher()
 {
     quitHandler = nullptr;
+    if (pageClosing) return;
     webShowThanks();
     while (webPlayAgainAsked() == 0) emscripten_sleep(50);
     webPlayAgain();

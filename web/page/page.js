@@ -15,6 +15,7 @@ var Module = (function () {
   var thanks = document.getElementById("thanks");
   var touchPanel = document.getElementById("touch");
   var againKey = "bigtop-play-again";
+  var keptScoresKey = "bigtop-score.dat-at-close";
   var ready = false;
   var started = false;
   var touchHeld = 0;
@@ -179,6 +180,27 @@ var Module = (function () {
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
     else document.documentElement.requestFullscreen().catch(function () {});
   });
+  // Leaving the page ends the game where it stands; a score being entered is saved.
+  window.addEventListener("pagehide", function () {
+    if (!started || !thanks.hidden) return;
+    page.closing = true;
+    try {
+      Module._bigtopPageClosing();
+    } catch (e) {
+      /* the game ended its run (exit) while saving: nothing more to do */
+    }
+    // IndexedDB may not finish writing before the page is gone; localStorage
+    // writes at once. The next visit moves this copy back into the folder.
+    try {
+      localStorage.setItem(keptScoresKey, Array.from(Module.FS.readFile("/data/score.dat")).join(","));
+    } catch (e) {
+      /* no score.dat yet, or no storage: nothing to keep */
+    }
+  });
+  // A page brought back from the back-forward cache has no game loop left.
+  window.addEventListener("pageshow", function (event) {
+    if (event.persisted && started) location.reload();
+  });
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
   fit();
@@ -198,6 +220,12 @@ var Module = (function () {
       fs.mount(fs.filesystems.IDBFS, {}, "/data");
       fs.syncfs(true, function (error) {
         if (error) console.warn("Big Top Bounce: the saved high scores could not be read", error);
+        var kept = localStorage.getItem(keptScoresKey);
+        if (kept) {
+          fs.writeFile("/data/score.dat", Uint8Array.from(kept.split(","), Number));
+          localStorage.removeItem(keptScoresKey);
+          fs.syncfs(false, function () {});
+        }
         ready = true;
         if (sessionStorage.getItem(againKey)) {
           sessionStorage.removeItem(againKey);
