@@ -187,6 +187,21 @@ if (bench) {
   console.log(`e2e: main thread busy ${(100 * cpu).toFixed(1)} % in attract mode`);
 }
 
+let lateness = null;
+if (bench) {
+  // The fastest pace (a step due every 4 ms) in the demo game for five seconds.
+  await page.evaluate(() => { Module._bigtopFastestPace(); Module.bigtopPage.stepLateness = []; });
+  await sleep(5000);
+  lateness = await page.evaluate(() => {
+    const list = Module.bigtopPage.stepLateness;
+    Module.bigtopPage.stepLateness = null;
+    return list.slice().sort((a, b) => a - b);
+  });
+  const at = (q) => lateness[Math.min(lateness.length - 1, Math.floor(q * lateness.length))];
+  console.log(`e2e: at the fastest pace ${lateness.length} steps came late by median ${at(0.5)} ms, ` +
+    `99 % ${at(0.99)} ms, max ${lateness[lateness.length - 1]} ms (one rest is about 4 ms)`);
+}
+
 await tapKey(page, "a");
 let state = await waitFor(page, (s) => field(s, "mode") === "12", 3000, "A starts Game A");
 check(field(state, "mode") === "12", "Game A is being played");
@@ -204,29 +219,31 @@ await tapKey(page, "ArrowLeft");
 // Three misses end the game; the score (beating -1) opens the initials entry.
 state = await waitFor(page, (s) => field(s, "misses") === "3", 120000, "the game ends after three misses");
 const score = Number(field(state, "score"));
-await sleep(500);
-await tapKey(page, "ArrowUp"); // first letter A -> B
-await tapKey(page, "b"); // confirm
-await sleep(1000);
-state = await waitFor(page, (s) => !field(s, "table").split(",").slice(0, 5).every((e) => e.startsWith("ZZZ")), 10000,
-  "the initials are entered");
+await waitFor(page, (s) => !field(s, "table").split(",").slice(0, 5).every((e) => e.startsWith("ZZZ")), 10000,
+  "the initials entry opens");
+await tapKey(page, "ArrowUp"); // the first letter moves on from A
+await sleep(300);
+state = await probe(page);
 const entry = field(state, "table").split(",").slice(0, 5).find((e) => !e.startsWith("ZZZ"));
-check(entry !== undefined && entry.endsWith(`/${score}`), `the entry ${entry} holds the score ${score}`);
-await sleep(1000); // the save persists to IndexedDB
+check(entry !== undefined && entry.endsWith(`/${score}`) && !entry.startsWith("A"),
+  `the entry ${entry} holds the score ${score} and the changed letter`);
 
-// Frame-to-frame gaps: a step is taken at the first frame at or after its time.
+// Frame-to-frame gaps in play: a step is taken at the first frame at or after its time.
 const gaps = await page.evaluate(() => Module.bigtopPage.gaps.slice().sort((a, b) => a - b));
 if (gaps.length > 0) {
   const at = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(2);
-  console.log(`e2e: frame gaps over ${gaps.length} frames: median ${at(0.5)} ms, 99 % ${at(0.99)} ms, max ${gaps[gaps.length - 1].toFixed(2)} ms`);
+  console.log(`e2e: frame gaps over ${gaps.length} frames: median ${at(0.5)} ms, 99 % ${at(0.99)} ms, ` +
+    `99.9 % ${at(0.999)} ms, max ${gaps[gaps.length - 1].toFixed(2)} ms`);
 }
-// ---- Reload: the table is kept ----
-await page.reload({ waitUntil: "load" });
+
+// ---- Leaving mid-entry saves it; a reload finds it ----
+await page.goto("about:blank");
+await page.goto(address, { waitUntil: "load" });
 await page.waitForFunction(() => document.getElementById("cover-text").textContent.startsWith("Click"));
 await page.click("#cover");
 state = await waitFor(page, (s) => field(s, "page") === "3/1" && field(s, "mode") !== "12", 30000,
   "attract mode reaches the high-score page after a reload");
-check(field(state, "table").split(",").includes(entry), `after a reload the high-score page holds ${entry}`);
+check(field(state, "table").split(",").includes(entry), `left mid-entry and loaded again, the high-score page holds ${entry}`);
 
 // ---- Start in attract mode: the thanks card, then a key plays again ----
 await tapKey(page, "Escape");

@@ -107,6 +107,20 @@ var Module = (function () {
       if (page.lastFrameAt && page.gaps.length < 100000) page.gaps.push(now - page.lastFrameAt);
       page.lastFrameAt = now;
       ++page.frames;
+      if (page.stepLateness) page.noteStep();
+    },
+    // Set to an array by the timing benchmark: how late each step came, in
+    // ticks after its due time (the previous step plus the interval).
+    stepLateness: null,
+    lastStep: 0,
+    lastInterval: 0,
+    noteStep: function () {
+      var step = Module._bigtopLastStep() >>> 0;
+      if (step !== page.lastStep) {
+        if (page.lastStep) page.stepLateness.push(step - (page.lastStep + page.lastInterval));
+        page.lastStep = step;
+      }
+      page.lastInterval = Module._bigtopStepInterval();
     },
     takeTouchButtons: function () {
       var held = touchHeld | touchTapped;

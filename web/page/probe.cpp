@@ -33,3 +33,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopProbe()
     }
     return text;
 }
+
+// For the timing benchmark: the tick of the last step and the interval it
+// was taken under, read after every frame, and a switch to the fastest pace.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t bigtopLastStep() { return gameState.lastStepTime; }
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t bigtopStepInterval() { return gameState.stepInterval; }
+extern "C" EMSCRIPTEN_KEEPALIVE void bigtopFastestPace() { gameState.stepInterval = 4; }
