@@ -14,10 +14,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopProbe()
 {
     static char text[1024];
     const ModeController* mode = activeModeController;
-    int used = std::snprintf(text, sizeof text, "mode=%d page=%d/%d score=%d misses=%d lane=%d style=%d volume=%d bar=%u",
-                             mode != nullptr ? mode->state : -1, mode != nullptr ? mode->overlayPage : -1,
-                             mode != nullptr ? mode->overlayVisible : -1, gameState.score, gameState.misses,
-                             gameState.lane, int(displayStyle), volumeLevel, volumeBarStart);
+    int used =
+        std::snprintf(text, sizeof text, "mode=%d page=%d/%d score=%d misses=%d lane=%d style=%d volume=%d bar=%u",
+                      mode != nullptr ? mode->state : -1, mode != nullptr ? mode->overlayPage : -1,
+                      mode != nullptr ? mode->overlayVisible : -1, gameState.score, gameState.misses, gameState.lane,
+                      int(displayStyle), volumeLevel, volumeBarStart);
     used += std::snprintf(text + used, sizeof text - used, " lit=");
     bool any = false;
     for (int i = 0; i < segmentCount && used < static_cast<int>(sizeof text) - 8; ++i) {
