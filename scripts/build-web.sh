@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Debian's node does not look where Debian's emscripten keeps acorn.
 export NODE_PATH=/usr/share/nodejs
-if [ ! -f build-web/CMakeCache.txt ]; then
+# BIGTOP_WEB_CMAKE_ARGS (e.g. -DBIGTOP_WERROR=ON, as the tests use) reconfigures.
+if [ ! -f build-web/CMakeCache.txt ] || [ -n "${BIGTOP_WEB_CMAKE_ARGS:-}" ]; then
+  # shellcheck disable=SC2086 # the arguments are meant to split
   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel ${BIGTOP_WEB_CMAKE_ARGS:-} >/dev/null
 fi
 cmake --build build-web -j"${jobs:-$(nproc)}" --target site

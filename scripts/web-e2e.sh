@@ -14,7 +14,7 @@ skip() {
   exit 0
 }
 command -v "${BIGTOP_CHROMIUM:-/usr/bin/chromium}" >/dev/null || skip "no Chromium at ${BIGTOP_CHROMIUM:-/usr/bin/chromium}"
-scripts/build-web.sh >/dev/null
+BIGTOP_WEB_CMAKE_ARGS=-DBIGTOP_WERROR=ON scripts/build-web.sh >/dev/null
 if [ ! -f build-test/CMakeCache.txt ]; then
   cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBIGTOP_WERROR=ON >/dev/null
 fi
