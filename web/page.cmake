@@ -1,6 +1,7 @@
 # The game as a static folder for any web server: index.html, page.js, the
 # game's js and wasm, the icons and the web app manifest, in <build>/site.
-add_library(bigtop_platform_web STATIC ${PROJECT_SOURCE_DIR}/src/platform/platform_web.cpp)
+add_library(bigtop_platform_web STATIC ${PROJECT_SOURCE_DIR}/src/platform/platform_web.cpp
+                                       ${PROJECT_SOURCE_DIR}/src/platform/command_line_none.cpp)
 target_include_directories(bigtop_platform_web PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(bigtop_platform_web PUBLIC PkgConfig::SDL)
 # EM_JS bodies are JavaScript, which -Wpedantic reads as C++.
