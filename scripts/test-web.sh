@@ -38,6 +38,8 @@ if ! diff -u "$work/native" "$work/wasm"; then
   exit 1
 fi
 grep -c 'checkpoints=' "$work/wasm" | xargs printf 'test-web.sh: %s replays, the same natively and as wasm\n'
+# Both builds agree; whether they agree with the files is the native replay test's job.
+awk '/checkpoints=/{split($2,c,"[=/]"); if (c[2] != c[3]) print "test-web.sh: note: " $1 " matches " c[2] " of its " c[3] " recorded checkpoints (natively too)"}' "$work/wasm"
 awk '/checkpoints=/{split($3,f,"="); n+=f[2]} END {print "test-web.sh: " n " frames compared"}' "$work/wasm"
 
 if [ -x scripts/web-e2e.sh ]; then

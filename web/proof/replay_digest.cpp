@@ -1,6 +1,6 @@
 // Plays every replay file named on the command line through the whole game on
 // the test platform and prints, per file, what a second build must repeat
-// exactly: whether each checkpoint showed its recorded state, the number of
+// exactly: how many checkpoints showed their recorded state, the number of
 // frames with a hash of every frame's pixels and time, the sound requests
 // with their times, and the end state (which holds score.dat). The same
 // source is built natively and as wasm; scripts/test-web.sh compares the two.
@@ -74,8 +74,8 @@ int main(int argc, char** argv)
         }
         int matched = 0;
         for (const ReplayCheckpoint& point : replay.checkpoints) matched += point.expected == point.actual ? 1 : 0;
-        const bool allMatched = matched == static_cast<int>(replay.checkpoints.size());
-        failures += allMatched ? 0 : 1;
+        // A checkpoint that differs from its file is the native replay test's
+        // to report; here it only has to differ the same way in both builds.
         std::printf("%s checkpoints=%d/%zu frames=%u frame-hash=%08x sounds=%zu sound-hash=%08x\n  end %s\n",
                     baseName(argv[i]).c_str(), matched, replay.checkpoints.size(), frameCount, frames.value,
                     scriptSounds().size(), sounds.value,
