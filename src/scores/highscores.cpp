@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -225,7 +224,8 @@ bool isOurTemporaryName(const char* name)
     constexpr size_t prefix = sizeof "score.dat." - 1;
     if (std::strncmp(name, "score.dat.", prefix) != 0 || std::strlen(name) != prefix + 6) return false;
     for (size_t i = prefix; i < prefix + 6; ++i) {
-        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
 }
@@ -257,6 +257,7 @@ bool rewriteInPlace(const char* path)
     struct stat info;
     FileBytes bytes;
     encodeTable(highScores, bytes);
+    // Checked again on the open file, in case something took its place.
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (!ok) errno = EINVAL;
     ok = ok && writeWhole(fd, bytes, sizeof bytes) && ftruncate(fd, scoreFileSize) == 0 && fsync(fd) == 0;
@@ -273,7 +274,7 @@ void loadHighScores()
     std::memset(highScores, 0, sizeof highScores);
     unusableReported = false;
 
-    ScoreFile file;
+    ScoreFile file = {};
     const Found found = findScoreFile(file);
     const int lookError = errno;
     removeStaleTemporaryFiles(".");
@@ -313,12 +314,10 @@ void loadHighScores()
     FileBytes bytes = {};
     int error = 0;
     const char* what = nullptr;
-    if (fstat(fd, &info) != 0) {
+    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && !readUpTo80(fd, bytes))) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         what = kindOf(info.st_mode);
-    } else if (!readUpTo80(fd, bytes)) {
-        error = errno;
     }
     close(fd);
     if (error != 0 || what != nullptr) {
@@ -337,7 +336,7 @@ void loadHighScores()
 
 void saveHighScores()
 {
-    ScoreFile file;
+    ScoreFile file = {};
     const Found found = findScoreFile(file);
     if (found == Found::Failed) {
         reportFileProblem("save", errno, keptInMemory);
