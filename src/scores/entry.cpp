@@ -134,16 +134,17 @@ void notePlayerGameStarted() { earnedScore = EarnedScore::InGame; }
 
 void saveEarnedScoreOnQuit()
 {
-    if (earnedScore == EarnedScore::InGame && gameState.misses >= missesToEndGame) {
+    const EarnedScore stage = earnedScore;
+    earnedScore = EarnedScore::None; // the quit ends the program
+    if (stage == EarnedScore::InGame && gameState.misses >= missesToEndGame) {
         // Over, and the entry not yet open (the game-over alarms): the score
         // goes in as the entry would start it.
         const int first = halfStart();
         const int place = insertionIndex(first, gameState.score);
         if (place < 0) return;
         insertEntry(first, place, gameState.score);
-        earnedScore = EarnedScore::InEntry;
+        saveHighScores();
+    } else if (stage == EarnedScore::InEntry) {
+        saveHighScores();
     }
-    if (earnedScore != EarnedScore::InEntry) return;
-    saveHighScores();
-    earnedScore = EarnedScore::None;
 }
