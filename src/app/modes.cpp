@@ -135,6 +135,7 @@ int32_t runPlayerGame(ModeController& mode, GameVariant variant)
 int32_t playGame(GameVariant variant)
 {
     resetGame(variant);
+    notePlayerGameStarted();
     int32_t result = 0;
     while (result == 0) {
         if (readGameButtons() == CmdLeave) return Leave;

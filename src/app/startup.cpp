@@ -57,11 +57,11 @@ void showBonusFlashFrame()
     presentFrame();
 }
 
-// The window system asked us to end (desktop only). A score being entered
-// was earned: it is saved with the letters as they stand.
+// The window system asked us to end (desktop only). A finished player's
+// game that earned a place keeps it: saved with the letters as they stand.
 void quitOnRequest()
 {
-    saveHighScoresIfEntryOpen();
+    saveEarnedScoreOnQuit();
     quitToMenu();
     std::exit(0);
 }

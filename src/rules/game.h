@@ -12,6 +12,7 @@ extern void (*bonusFlashFrame)();
 
 // What runGameStep returns when the third miss has ended the game.
 constexpr int32_t gameOverResult = 3;
+constexpr int32_t missesToEndGame = 3;
 
 // Milliseconds from one tick count to a later one, read as a signed number so
 // that a wrapped counter still gives the right answer.

@@ -65,6 +65,7 @@ struct GameState {
     int32_t capRaiseScore;
     int32_t speedUpScore;
     int32_t bonusScore;
+    int32_t hundredPauseScore; // where the score last reached or passed a hundred; 0 before the first
     int32_t stepInterval;
     uint32_t lastStepTime;
     int32_t phase;

@@ -35,21 +35,27 @@ void spawnFaller()
 void updateDifficulty()
 {
     GameState& g = gameState;
-    if (g.score == g.speedUpScore) {
+    // Two fallers caught together on one bounce point score two in one step,
+    // so a threshold fires once the score has reached or passed it, and the
+    // next one follows from the threshold: one point at a time, that is the
+    // very same course.
+    if (g.score >= g.speedUpScore) {
         if (g.stepInterval > stepIntervalCut) g.stepInterval -= stepIntervalCut;
-        g.speedUpScore = g.score + 100;
+        g.speedUpScore += 100;
     }
-    if (g.score == g.capRaiseScore) {
-        g.capRaiseScore = g.score <= 59 ? g.score + 10 : g.score + 40;
+    if (g.score >= g.capRaiseScore) {
+        g.capRaiseScore += g.capRaiseScore <= 59 ? 10 : 40;
         if (g.fallerCap < maxFallerCap) ++g.fallerCap;
     }
     if (g.score <= 0) return;
-    if (g.score == g.bonusScore) {
-        g.bonusScore = g.score == 200 ? 500 : g.score + 500;
+    if (g.score >= g.bonusScore) {
+        g.bonusScore = g.bonusScore == 200 ? 500 : g.bonusScore + 500;
         if (g.misses != 0) g.bonusPending = 1;
     }
-    // Set again on every call while the score rests here; a waiting faller's turn clears it.
-    if (g.score % 100 == 0) g.hundredPause = 1;
+    // Set again on every call while the score rests where it reached or
+    // passed a hundred; a waiting faller's turn clears it.
+    if (g.score / 100 > g.hundredPauseScore / 100) g.hundredPauseScore = g.score;
+    if (g.score == g.hundredPauseScore) g.hundredPause = 1;
 }
 
 void resetGame(GameVariant variant)
@@ -77,5 +83,6 @@ void resetGame(GameVariant variant)
     segmentTable[variant == GameA ? gameALabelSegment : gameBLabelSegment].lit = 1;
     g.speedUpScore = 140;
     g.bonusScore = 200;
+    g.hundredPauseScore = 0;
     // phase carries on from the last game, so the first entry may come at step 1, 2 or 3.
 }

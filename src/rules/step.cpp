@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t crashStepInterval = 208;
 constexpr int bonusFlashCount = 8;
 constexpr uint32_t bonusFlashHalfMs = 300;
-constexpr int32_t missesToEndGame = 3;
 
 void setLit(int segment, uint8_t lit) { segmentTable[segment].lit = lit; }
 

@@ -2,6 +2,7 @@
 
 #include "gfx/render.h"
 #include "platform/platform.h"
+#include "rules/game.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
 
@@ -16,8 +17,13 @@ static_assert(entrySymbolCount == 37);
 
 constexpr uint32_t blinkHalfPeriodMs = 200;
 
-// True from the moment the new entry is in the table until it is saved.
-bool entryOpen = false;
+// Where a player's score stands on its way into the table.
+enum class EarnedScore : uint8_t {
+    None,    // no player's game, or its entry is closed
+    InGame,  // a player's game runs or has just ended
+    InEntry, // its entry is in the table and not yet saved
+};
+EarnedScore earnedScore = EarnedScore::None;
 
 int symbolIndex(char c)
 {
@@ -41,6 +47,20 @@ int insertionIndex(int first, int32_t score)
     while (place > first && score > highScores[place - 1].score) --place;
     return place;
 }
+
+// Makes room in the half and puts the score in as the entry starts it.
+HighScoreEntry& insertEntry(int first, int place, int32_t score)
+{
+    // Lowest first, so each entry moves whole into the place below; the
+    // half's old last entry drops out and the other half is never touched.
+    for (int i = first + 4; i > place; --i) highScores[i] = highScores[i - 1];
+    HighScoreEntry& entry = highScores[place];
+    std::memcpy(entry.name, "AAA", 4);
+    entry.score = score;
+    return entry;
+}
+
+int halfStart() { return gameState.variant == GameA ? 0 : 5; }
 
 // Shows the entry screen until B is read; the frame with B is still shown.
 void runEntryScreen(HighScoreEntry& entry, int row)
@@ -93,21 +113,16 @@ void runEntryScreen(HighScoreEntry& entry, int row)
 
 int32_t enterHighScore(int32_t score)
 {
-    const int first = gameState.variant == GameA ? 0 : 5;
+    earnedScore = EarnedScore::None;
+    const int first = halfStart();
     const int place = insertionIndex(first, score);
     if (place < 0) return 3;
 
-    // Lowest first, so each entry moves whole into the place below; the
-    // half's old last entry drops out and the other half is never touched.
-    for (int i = first + 4; i > place; --i) highScores[i] = highScores[i - 1];
-    HighScoreEntry& entry = highScores[place];
-    std::memcpy(entry.name, "AAA", 4);
-    entry.score = score;
-
-    entryOpen = true;
+    HighScoreEntry& entry = insertEntry(first, place, score);
+    earnedScore = EarnedScore::InEntry;
     runEntryScreen(entry, place - first);
     saveHighScores();
-    entryOpen = false;
+    earnedScore = EarnedScore::None;
 
     // The last frame stays up until every button is let go, so no press
     // carries over into attract mode.
@@ -115,7 +130,21 @@ int32_t enterHighScore(int32_t score)
     return 1;
 }
 
-void saveHighScoresIfEntryOpen()
+void notePlayerGameStarted() { earnedScore = EarnedScore::InGame; }
+
+void saveEarnedScoreOnQuit()
 {
-    if (entryOpen) saveHighScores();
+    const EarnedScore stage = earnedScore;
+    earnedScore = EarnedScore::None; // the quit ends the program
+    if (stage == EarnedScore::InGame && gameState.misses >= missesToEndGame) {
+        // Over, and the entry not yet open (the game-over alarms): the score
+        // goes in as the entry would start it.
+        const int first = halfStart();
+        const int place = insertionIndex(first, gameState.score);
+        if (place < 0) return;
+        insertEntry(first, place, gameState.score);
+        saveHighScores();
+    } else if (stage == EarnedScore::InEntry) {
+        saveHighScores();
+    }
 }

@@ -7,7 +7,12 @@
 // entry has been made, saved and every button released.
 int32_t enterHighScore(int32_t score);
 
-// For a quit from outside (window closed) in the middle of an entry: saves
-// the table with the letters as they stand. Does nothing when no entry
-// screen is open.
-void saveHighScoresIfEntryOpen();
+// A player's game has begun (after its reset): from the moment it ends until
+// its entry closes, a quit keeps the score it earned.
+void notePlayerGameStarted();
+
+// For a quit from outside (window closed, SIGINT, SIGTERM): once a player's
+// game is over, saves the table with its score as the entry stands, with
+// "AAA" before the entry screen has opened. Does nothing in play, when the
+// score earns no place, and once the entry is closed.
+void saveEarnedScoreOnQuit();

@@ -5,12 +5,15 @@
 #include "rules/playfield.h"
 #include "scores/scorefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -58,6 +61,17 @@ void reportFileProblem(const char* what, int error, const char* outcome)
 constexpr const char* keptInMemory = "the scores are kept until the game ends";
 constexpr const char* builtInTable = "playing with the built-in table";
 
+// Something other than a file stands at score.dat: said once a session, as
+// every save would otherwise say it again.
+bool unusableReported = false;
+
+void reportUnusable(const char* what, const char* outcome)
+{
+    if (unusableReported) return;
+    unusableReported = true;
+    std::fprintf(stderr, "bigtop: %s is %s, so it is left as it is; %s\n", scoreFileName, what, outcome);
+}
+
 // Writes all of `size` bytes, through short writes and interruptions. On
 // failure errno says why; a write that makes no progress counts as a full medium.
 bool writeWhole(int fd, const uint8_t* data, size_t size)
@@ -91,9 +105,9 @@ bool fillNewFile(int fd, const HighScoreTable& table)
 }
 
 // So that a rename or a new name in the directory survives a power cut too.
-void syncWorkingDirectory()
+void syncDirectory(const char* path)
 {
-    const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     fsync(dir);
     close(dir);
@@ -114,7 +128,7 @@ void createDefaultFile()
         reportFileProblem("write", error, keptInMemory);
         return;
     }
-    syncWorkingDirectory();
+    syncDirectory(".");
 }
 
 // Reads up to 80 bytes; a shorter file fills only the start of `bytes`.
@@ -135,13 +149,122 @@ bool readUpTo80(int fd, FileBytes& bytes)
 
 // The permission bits a new score.dat gets: those of the file it replaces,
 // else what a plain create would give.
-mode_t newFileMode()
+mode_t newFileMode(const char* path)
 {
     struct stat old;
-    if (stat(scoreFileName, &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// What stands at score.dat, followed through symbolic links.
+enum class Found : uint8_t {
+    Nothing,  // no score.dat at all
+    File,     // a regular file, at `target`
+    Unusable, // something no save may replace; `what` says what it is
+    Failed    // could not be looked at; errno says why
+};
+
+struct ScoreFile {
+    char target[PATH_MAX]; // score.dat, or the file its link leads to
+    char what[PATH_MAX + 64];
+};
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+Found findScoreFile(ScoreFile& file)
+{
+    std::snprintf(file.target, sizeof file.target, "%s", scoreFileName);
+    file.what[0] = '\0';
+    struct stat info;
+    if (lstat(scoreFileName, &info) != 0) return errno == ENOENT ? Found::Nothing : Found::Failed;
+    if (S_ISLNK(info.st_mode) && realpath(scoreFileName, file.target) == nullptr) {
+        const int error = errno;
+        if (error != ENOENT && error != ELOOP) return Found::Failed;
+        char leadsTo[PATH_MAX] = {};
+        if (readlink(scoreFileName, leadsTo, sizeof leadsTo - 1) < 0) leadsTo[0] = '\0';
+        std::snprintf(file.what, sizeof file.what,
+                      error == ENOENT ? "a link to %s, which does not exist"
+                                      : "a link to %s that leads round in a loop",
+                      leadsTo);
+        return Found::Unusable;
+    }
+    if (stat(file.target, &info) != 0) return Found::Failed;
+    if (!S_ISREG(info.st_mode)) {
+        std::snprintf(file.what, sizeof file.what, "%s", kindOf(info.st_mode));
+        return Found::Unusable;
+    }
+    return Found::File;
+}
+
+// The directory a file lies in, for its temporary file and the sync.
+void directoryOf(const char* path, char (&dir)[PATH_MAX])
+{
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::snprintf(dir, sizeof dir, ".");
+    } else if (slash == path) {
+        std::snprintf(dir, sizeof dir, "/");
+    } else {
+        std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(slash - path), path);
+    }
+}
+
+// mkstemp's names: score.dat. and six letters or digits.
+bool isOurTemporaryName(const char* name)
+{
+    constexpr size_t prefix = sizeof "score.dat." - 1;
+    if (std::strncmp(name, "score.dat.", prefix) != 0 || std::strlen(name) != prefix + 6) return false;
+    for (size_t i = prefix; i < prefix + 6; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// A save killed between its temporary file and the rename leaves the file
+// behind; only regular files of exactly our pattern go.
+void removeStaleTemporaryFiles(const char* path)
+{
+    DIR* dir = opendir(path);
+    if (dir == nullptr) return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        if (!isOurTemporaryName(entry->d_name)) continue;
+        struct stat info;
+        if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            unlinkat(dirFd, entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+// The fallback when no new file can be made beside score.dat (a read-only
+// directory): the 80 bytes written over the old ones, no truncation first,
+// then synced. Only a failure half-way can leave a mixed table.
+bool rewriteInPlace(const char* path)
+{
+    const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    FileBytes bytes;
+    encodeTable(highScores, bytes);
+    // Checked again on the open file, in case something took its place.
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) errno = EINVAL;
+    ok = ok && writeWhole(fd, bytes, sizeof bytes) && ftruncate(fd, scoreFileSize) == 0 && fsync(fd) == 0;
+    const int error = errno;
+    if (close(fd) != 0 && ok) return false;
+    errno = error;
+    return ok;
 }
 
 } // namespace
@@ -149,9 +272,32 @@ mode_t newFileMode()
 void loadHighScores()
 {
     std::memset(highScores, 0, sizeof highScores);
+    unusableReported = false;
+
+    ScoreFile file = {};
+    const Found found = findScoreFile(file);
+    const int lookError = errno;
+    removeStaleTemporaryFiles(".");
+    if (found == Found::File && std::strcmp(file.target, scoreFileName) != 0) {
+        char dir[PATH_MAX];
+        directoryOf(file.target, dir);
+        removeStaleTemporaryFiles(dir);
+    }
+    if (found != Found::File) {
+        std::memcpy(highScores, defaultHighScores, sizeof highScores);
+        if (found == Found::Nothing) {
+            createDefaultFile();
+        } else if (found == Found::Unusable) {
+            reportUnusable(file.what, builtInTable);
+        } else {
+            reportFileProblem("read", lookError, builtInTable);
+        }
+        return;
+    }
 
     // Read-only: a file the player cannot write still shows its scores, and
-    // nothing here can shorten or overwrite it.
+    // nothing here can shorten or overwrite it. Non-blocking, in case a pipe
+    // has taken the file's place meanwhile.
     const int fd = open(scoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
@@ -167,21 +313,22 @@ void loadHighScores()
     struct stat info;
     FileBytes bytes = {};
     int error = 0;
-    if (fstat(fd, &info) != 0) { // NOLINT(bugprone-branch-clone): both errno branches are distinct failures
+    const char* what = nullptr;
+    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && !readUpTo80(fd, bytes))) {
         error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        error = EISDIR;
     } else if (!S_ISREG(info.st_mode)) {
-        error = EINVAL;
-    } else if (!readUpTo80(fd, bytes)) {
-        error = errno;
+        what = kindOf(info.st_mode);
     }
     close(fd);
-    if (error != 0) {
+    if (error != 0 || what != nullptr) {
         // Something is there that we cannot use: play with the defaults and
         // leave it exactly as it is.
         std::memcpy(highScores, defaultHighScores, sizeof highScores);
-        reportFileProblem("read", error, builtInTable);
+        if (what != nullptr) {
+            reportUnusable(what, builtInTable);
+        } else {
+            reportFileProblem("read", error, builtInTable);
+        }
         return;
     }
     decodeTable(bytes, highScores);
@@ -189,28 +336,51 @@ void loadHighScores()
 
 void saveHighScores()
 {
+    ScoreFile file = {};
+    const Found found = findScoreFile(file);
+    if (found == Found::Failed) {
+        reportFileProblem("save", errno, keptInMemory);
+        return;
+    }
+    if (found == Found::Unusable) {
+        reportUnusable(file.what, keptInMemory);
+        return;
+    }
+    const bool exists = found == Found::File;
     // A file the player has made read-only stays as it is.
-    if (access(scoreFileName, W_OK) != 0 && errno != ENOENT) {
+    if (exists && access(file.target, W_OK) != 0) {
         reportFileProblem("save", errno, keptInMemory);
         return;
     }
 
-    // The new table goes to a new file beside the old one and replaces it in
-    // one rename, so a failure at any point leaves the old file whole.
-    char tempName[] = "score.dat.XXXXXX";
+    // The new table goes to a new file beside the old one (beside the file a
+    // link leads to, so the link stays) and replaces it in one rename: a
+    // failure at any point leaves the old file whole.
+    char dir[PATH_MAX];
+    directoryOf(file.target, dir);
+    char tempName[PATH_MAX + 32];
+    std::snprintf(tempName, sizeof tempName, "%s/score.dat.XXXXXX", dir);
     const int fd = mkstemp(tempName);
     if (fd < 0) {
-        reportFileProblem("save", errno, keptInMemory);
+        const int error = errno;
+        if (!exists) {
+            reportFileProblem("save", error, keptInMemory);
+        } else if (!rewriteInPlace(file.target)) {
+            std::fprintf(
+                stderr,
+                "bigtop: cannot save %s: no new file can be made beside it (%s) and writing over it failed (%s); %s\n",
+                scoreFileName, std::strerror(error), std::strerror(errno), keptInMemory);
+        }
         return;
     }
-    fchmod(fd, newFileMode());
-    if (!fillNewFile(fd, highScores) || rename(tempName, scoreFileName) != 0) {
+    fchmod(fd, newFileMode(file.target));
+    if (!fillNewFile(fd, highScores) || rename(tempName, file.target) != 0) {
         const int error = errno;
         unlink(tempName);
         reportFileProblem("save", error, keptInMemory);
         return;
     }
-    syncWorkingDirectory();
+    syncDirectory(dir);
 }
 
 int32_t topScoreGameA() { return highScores[0].score; }

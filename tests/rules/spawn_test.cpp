@@ -2,6 +2,7 @@
 #include "rules_test_support.h"
 
 #include <cstdlib>
+#include <vector>
 
 using namespace rulesTest;
 
@@ -203,13 +204,138 @@ TEST(DifficultyHundredPause, SetOnEveryCallWhileTheScoreRestsOnAHundred)
     EXPECT_EQ(gameState.hundredPause, 0);
 }
 
+// Climbs to `score` one point at a time, as the frame loop sees a game.
+void climbTo(int32_t score)
+{
+    for (int32_t s = gameState.score; s <= score; ++s) {
+        gameState.score = s;
+        updateDifficulty();
+    }
+}
+
+// Two fallers caught together on one bounce point score two in one step: a
+// threshold jumped over still fires, and the next one keeps the schedule.
+TEST(DifficultyTwoPointStep, AJumpedThresholdStillFires)
+{
+    struct Case {
+        int32_t from, misses;
+        int32_t cap, interval, capRaiseScore, speedUpScore, bonusScore;
+        bool bonus, pause;
+    };
+    const Case cases[] = {
+        {59, 0, 7, 208, 100, 140, 200, false, false}, // cap 7 at 60, the next raise at 100 (not 101)
+        {99, 0, 8, 208, 140, 140, 200, false, true},  // cap 8 and the pause for 100
+        {139, 0, 9, 196, 180, 240, 200, false, false},
+        {199, 1, 9, 196, 220, 240, 500, true, true}, // 500, not 701, follows 200
+        {499, 2, 9, 160, 540, 540, 1000, true, true},
+        {1739, 1, 9, 4, 1780, 1840, 2000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        freshGame(GameB);
+        climbTo(c.from);
+        gameState.misses = c.misses;
+        gameState.hundredPause = 0;
+        gameState.score = c.from + 2;
+        updateDifficulty();
+        updateDifficulty(); // called every frame: nothing fires twice
+        EXPECT_EQ(gameState.fallerCap, c.cap);
+        EXPECT_EQ(gameState.stepInterval, c.interval);
+        EXPECT_EQ(gameState.capRaiseScore, c.capRaiseScore);
+        EXPECT_EQ(gameState.speedUpScore, c.speedUpScore);
+        EXPECT_EQ(gameState.bonusScore, c.bonusScore);
+        EXPECT_EQ(gameState.bonusPending, c.bonus ? 1 : 0);
+        EXPECT_EQ(gameState.hundredPause, c.pause ? 1 : 0);
+
+        // The pause is set again while the score rests there, and not after.
+        gameState.hundredPause = 0;
+        updateDifficulty();
+        EXPECT_EQ(gameState.hundredPause, c.pause ? 1 : 0);
+        gameState.score = c.from + 3;
+        gameState.hundredPause = 0;
+        updateDifficulty();
+        EXPECT_EQ(gameState.hundredPause, 0);
+    }
+}
+
+// The two-point step as play makes it: a caught faller bounces on while a
+// crash freezes the one ahead, so both stand on one position, travel on
+// together and are caught together on the next bounce point.
+TEST(DifficultyTwoPointStep, ReachedByTwoFallersCaughtTogether)
+{
+    struct Case {
+        int32_t before; // the score before the caught faller's own bounce
+        int32_t interval, cap;
+        bool bonus, pause;
+    };
+    const Case cases[] = {{138, 196, 9, false, false}, {198, 196, 9, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        freshGame(GameB, 1);
+        climbTo(c.before);
+        gameState.hundredPause = 0;
+        moveCatcher(1);
+        moveCatcher(1);
+        placeFaller(0, 5, Travelling);  // crashes: the catcher waits in lane 2
+        placeFaller(1, 14, Travelling); // frozen while the crash is played out
+        placeFaller(2, 13, Caught);     // bounces on during it, onto 14
+        std::vector<int32_t> gains;
+        for (int step = 0; step < 23; ++step) {
+            const int32_t score = gameState.score;
+            checkCatches();
+            updateDifficulty();
+            ASSERT_EQ(stepWhenDue(), 0);
+            gains.push_back(gameState.score - score);
+            if (step == 2) {
+                EXPECT_EQ(fallerSlots[1].position, 14);
+                EXPECT_EQ(fallerSlots[2].position, 14);
+            }
+        }
+        std::vector<int32_t> expectedGains(23, 0);
+        expectedGains[2] = 1;
+        expectedGains[22] = 2;
+        EXPECT_EQ(gains, expectedGains);
+        EXPECT_EQ(fallerSlots[1].position, 20);
+        EXPECT_EQ(fallerSlots[2].position, 20);
+        EXPECT_EQ(gameState.misses, 1);
+
+        updateDifficulty(); // the next frame
+        EXPECT_EQ(gameState.score, c.before + 3);
+        EXPECT_EQ(gameState.stepInterval, c.interval);
+        EXPECT_EQ(gameState.fallerCap, c.cap);
+        EXPECT_EQ(gameState.bonusPending, c.bonus ? 1 : 0);
+        EXPECT_EQ(gameState.hundredPause, c.pause ? 1 : 0);
+    }
+}
+
+TEST(DifficultyTwoPointStep, OnePointStepsAfterAJumpKeepTheSchedule)
+{
+    freshGame(GameA);
+    climbTo(139);
+    gameState.score = 141;
+    updateDifficulty();
+    struct Case {
+        int32_t score, interval;
+        bool pause;
+    };
+    const Case cases[] = {{239, 196, false}, {240, 184, false}, {300, 184, true}, {340, 172, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        climbTo(c.score - 1);
+        gameState.hundredPause = 0;
+        climbTo(c.score);
+        EXPECT_EQ(gameState.stepInterval, c.interval);
+        EXPECT_EQ(gameState.hundredPause, c.pause ? 1 : 0);
+    }
+}
+
 TEST(RulesReset, ANewGameStartsFromTheSameState)
 {
     for (GameVariant variant : {GameA, GameB}) {
         SCOPED_TRACE(static_cast<int>(variant));
         freshGame(GameB);
         // Leave a played game behind.
-        gameState = {57, 2, 2, 3, 6, 60, 140, 500, 100, 1, 1, 1, 1, 1, 1, 1, GameB};
+        gameState = {57, 2, 2, 3, 6, 60, 140, 500, 100, 100, 1, 1, 1, 1, 1, 1, 1, GameB};
         clearSegments(segmentTable, 1);
         for (FallerSlot& slot : fallerSlots) slot = {1, 9, Travelling, HighRoute};
         volumeBarStart = 1234;
@@ -225,6 +351,7 @@ TEST(RulesReset, ANewGameStartsFromTheSameState)
         EXPECT_EQ(g.capRaiseScore, 10);
         EXPECT_EQ(g.speedUpScore, 140);
         EXPECT_EQ(g.bonusScore, 200);
+        EXPECT_EQ(g.hundredPauseScore, 0);
         EXPECT_EQ(g.stepInterval, 208);
         EXPECT_EQ(g.lastStepTime, 77777u);
         EXPECT_EQ(g.phase, 1); // carried over

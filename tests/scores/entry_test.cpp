@@ -240,14 +240,14 @@ std::optional<std::string> fileAtQuit;
 
 void quitMidEntry()
 {
-    saveHighScoresIfEntryOpen();
+    saveEarnedScoreOnQuit();
     fileAtQuit = readFile("score.dat");
 }
 
 TEST_F(Entry, AQuitDuringTheEntrySavesTheLettersAsTheyStand)
 {
     // Nothing is open yet: nothing is written.
-    saveHighScoresIfEntryOpen();
+    saveEarnedScoreOnQuit();
     EXPECT_TRUE(directoryNames().empty());
 
     fileAtQuit.reset();
@@ -265,7 +265,7 @@ TEST_F(Entry, AQuitDuringTheEntrySavesTheLettersAsTheyStand)
 
     // Once the entry is over, a quit leaves the file alone.
     highScores[0].score = 1;
-    saveHighScoresIfEntryOpen();
+    saveEarnedScoreOnQuit();
     EXPECT_EQ(readFile("score.dat"), fileBytesOf(expected));
 }
 

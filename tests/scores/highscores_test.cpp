@@ -178,7 +178,7 @@ TEST(ScoreFile, EveryKindOfFileAtStartUpAndAfterASave)
         {"read-only file", OnDisk::File, sampleBytes, 0444, 0755, true, sampleBytes, sampleBytes, false, false},
         {"unreadable file", OnDisk::File, sampleBytes, 0000, 0755, true, defaultFileBytes, sampleBytes, true, false},
         {"read-only directory with a file", OnDisk::File, sampleBytes, 0644, 0555, true, sampleBytes, sampleBytes,
-         false, false},
+         false, true},
         {"read-only directory without a file", OnDisk::Nothing, "", 0, 0555, true, defaultFileBytes, std::nullopt, true,
          false},
     };
@@ -214,7 +214,9 @@ TEST(ScoreFile, EveryKindOfFileAtStartUpAndAfterASave)
                 EXPECT_EQ(saveComplaint, "");
             } else {
                 EXPECT_EQ(readFile("score.dat"), c.fileAfterStartUp) << "a failed save changes nothing";
-                EXPECT_EQ(countLines(saveComplaint), c.startUpComplains ? 2 : 1) << saveComplaint;
+                // Something that is not a file is reported once a session.
+                const int saveLines = c.thing == OnDisk::Directory ? 0 : 1;
+                EXPECT_EQ(countLines(saveComplaint), (c.startUpComplains ? 1 : 0) + saveLines) << saveComplaint;
             }
             // No temporary file stays behind either way.
             EXPECT_EQ(directoryNames(), afterStartUp);
@@ -346,6 +348,207 @@ TEST(ScoreFile, ShortAndInterruptedWritesStillSaveTheWholeTable)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readFile("score.dat"), tableBytes());
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+}
+
+// ---- Links, things that are not files, read-only directories ----
+
+struct NotAFile {
+    const char* label;
+    void (*make)();
+    const char* said;    // what the one line on stderr says
+    const char* notSaid; // a library message that would not explain it
+};
+
+mode_t typeOf(const char* name)
+{
+    struct stat info;
+    return lstat(name, &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+std::string linkOf(const char* name)
+{
+    char target[256] = {};
+    return readlink(name, target, sizeof target - 1) < 0 ? "" : target;
+}
+
+TEST(ScoreFile, SomethingThatIsNotAFileIsNeverReplacedAndReportedOnce)
+{
+    const NotAFile cases[] = {
+        {"a FIFO", [] { mkfifo("score.dat", 0644); }, "score.dat is a named pipe (FIFO)", strerror(EINVAL)},
+        {"a link to a device", [] { symlink("/dev/null", "score.dat"); }, "score.dat is a device", strerror(EINVAL)},
+        {"a dangling link", [] { symlink("elsewhere.dat", "score.dat"); },
+         "score.dat is a link to elsewhere.dat, which does not exist", strerror(EEXIST)},
+        {"a link to itself", [] { symlink("score.dat", "score.dat"); }, "leads round in a loop", strerror(ELOOP)},
+        {"a directory", [] { mkdir("score.dat", 0755); }, "score.dat is a directory", strerror(EISDIR)},
+    };
+    for (const NotAFile& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempWorkDir dir;
+        c.make();
+        const mode_t type = typeOf("score.dat");
+        const std::string link = linkOf("score.dat");
+        testing::internal::CaptureStderr();
+        loadHighScores();
+        EXPECT_EQ(tableBytes(), defaultFileBytes);
+        highScores[0] = {"NEW", 777};
+        const std::string kept = tableBytes();
+        saveHighScores();
+        saveHighScores();
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(complaint), 1) << complaint;
+        EXPECT_NE(complaint.find(c.said), std::string::npos) << complaint;
+        EXPECT_EQ(complaint.find(c.notSaid), std::string::npos) << complaint;
+        EXPECT_EQ(tableBytes(), kept) << "the scores stay for the session";
+        EXPECT_EQ(typeOf("score.dat"), type);
+        EXPECT_EQ(linkOf("score.dat"), link);
+        EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+    }
+
+    // One that takes the file's place while the game runs is said once too.
+    TempWorkDir dir;
+    writeFile("score.dat", defaultFileBytes);
+    loadHighScores();
+    unlink("score.dat");
+    mkfifo("score.dat", 0644);
+    testing::internal::CaptureStderr();
+    saveHighScores();
+    saveHighScores();
+    const std::string complaint = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(complaint), 1) << complaint;
+    EXPECT_NE(complaint.find("named pipe"), std::string::npos) << complaint;
+    EXPECT_EQ(typeOf("score.dat"), S_IFIFO);
+}
+
+TEST(ScoreFile, ASaveThroughALinkReplacesTheFileItLeadsTo)
+{
+    struct LinkCase {
+        const char* label;
+        bool absolute;
+        bool chain; // score.dat -> middle.dat -> keep/real.dat
+    };
+    for (const LinkCase& c : {LinkCase{"relative", false, false}, LinkCase{"absolute", true, false},
+                              LinkCase{"a link to a link", false, true}}) {
+        SCOPED_TRACE(c.label);
+        TempWorkDir dir;
+        mkdir("keep", 0755);
+        writeFile("keep/real.dat", defaultFileBytes);
+        chmod("keep/real.dat", 0640);
+        const std::string real = c.absolute ? dir.path() + "/keep/real.dat" : "keep/real.dat";
+        if (c.chain) {
+            ASSERT_EQ(symlink(real.c_str(), "middle.dat"), 0);
+            ASSERT_EQ(symlink("middle.dat", "score.dat"), 0);
+        } else {
+            ASSERT_EQ(symlink(real.c_str(), "score.dat"), 0);
+        }
+        const std::vector<std::string> names = directoryNames();
+        testing::internal::CaptureStderr();
+        loadHighScores();
+        highScores[3] = {"LNK", 350};
+        saveHighScores();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(readFile("keep/real.dat"), tableBytes());
+        EXPECT_EQ(linkOf("score.dat"), c.chain ? "middle.dat" : real);
+        struct stat info;
+        ASSERT_EQ(stat("keep/real.dat", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(directoryNames(), names);
+        chdir("keep");
+        EXPECT_EQ(directoryNames(), std::vector<std::string>{"real.dat"}) << "no temporary file beside the target";
+        chdir(dir.path().c_str());
+    }
+}
+
+// root writes into a read-only directory, so as root the save runs in a
+// child process with an ordinary user's ids, where the directory really
+// refuses the temporary file.
+struct ReadOnlyDirCase {
+    const char* label;
+    std::string content;
+    size_t faultAfter; // the rewrite fails after this many bytes; 80 = no fault
+};
+
+void saveInPlace(const ReadOnlyDirCase& c, const std::string& expected, bool complains)
+{
+    TempWorkDir dir;
+    writeFile("score.dat", c.content);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.path().c_str(), playerId, playerId), 0);
+        ASSERT_EQ(chown("score.dat", playerId, playerId), 0);
+    }
+    chmod("score.dat", 0644);
+    chmod(dir.path().c_str(), 0555);
+    struct stat before;
+    ASSERT_EQ(stat("score.dat", &before), 0);
+    bytesBeforeFault = c.faultAfter;
+    faultError = ENOSPC;
+    if (c.faultAfter < 80) scoreFileWrite = faultyWrite;
+    testing::internal::CaptureStderr();
+    runAsPlayer(true, startUpAndSave);
+    const std::string complaint = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile("score.dat"), expected);
+    EXPECT_EQ(countLines(complaint), complains ? 1 : 0) << complaint;
+    if (complains) {
+        EXPECT_NE(complaint.find(strerror(EACCES)), std::string::npos) << complaint;
+        EXPECT_NE(complaint.find(strerror(ENOSPC)), std::string::npos) << complaint;
+    }
+    struct stat after;
+    ASSERT_EQ(stat("score.dat", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";
+    EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+}
+
+TEST(ScoreFile, InAReadOnlyDirectoryAWritableFileIsWrittenOverInPlace)
+{
+    HighScoreTable saved;
+    std::memcpy(saved, defaultHighScores, sizeof saved);
+    saved[0] = {"NEW", 777};
+    saved[9] = {"ZZZ", -3};
+    const std::string newBytes = fileBytesOf(saved);
+    const std::string longer = defaultFileBytes + "twenty more bytes..!";
+
+    saveInPlace({"80 bytes", defaultFileBytes, 80}, newBytes, false);
+    saveInPlace({"100 bytes: shortened to 80 after the write", longer, 80}, newBytes, false);
+    // No truncation first: a write that fails half-way leaves 80 bytes, the
+    // new start over the old end, and says so.
+    saveInPlace({"the write fails after 40 bytes", defaultFileBytes, 40},
+                newBytes.substr(0, 40) + defaultFileBytes.substr(40), true);
+}
+
+TEST(ScoreFile, StartUpRemovesOnlyTheGamesOwnStaleTemporaryFiles)
+{
+    TempWorkDir dir;
+    writeFile("score.dat", defaultFileBytes);
+    const std::vector<std::string> stale = {"score.dat.a1B2c3", "score.dat.ZZZZZZ"};
+    const std::vector<std::string> kept = {"myscore.dat.abcdef", "score.dat",         "score.dat.ab-12c",
+                                           "score.dat.abc",      "score.dat.abcdefg", "score.dat.dir123",
+                                           "score.dat.lnk123"};
+    for (const std::string& name : stale) writeFile(name.c_str(), "half a table");
+    for (const std::string& name : kept) {
+        if (name == "score.dat.dir123") {
+            mkdir(name.c_str(), 0755);
+        } else if (name == "score.dat.lnk123") {
+            symlink("score.dat", name.c_str());
+        } else if (name != "score.dat") {
+            writeFile(name.c_str(), "not ours");
+        }
+    }
+    testing::internal::CaptureStderr();
+    loadHighScores();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(directoryNames(), kept);
+    EXPECT_EQ(tableBytes(), defaultFileBytes);
+
+    // Through a link, beside the file it leads to as well.
+    mkdir("keep", 0755);
+    writeFile("keep/real.dat", defaultFileBytes);
+    writeFile("keep/score.dat.QQQQQQ", "half a table");
+    writeFile("keep/score.dat.qq", "not ours");
+    unlink("score.dat");
+    symlink("keep/real.dat", "score.dat");
+    loadHighScores();
+    chdir("keep");
+    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"real.dat", "score.dat.qq"}));
+    chdir(dir.path().c_str());
 }
 
 } // namespace
