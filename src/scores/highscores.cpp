@@ -117,10 +117,10 @@ void createDefaultFile()
     syncWorkingDirectory();
 }
 
-// Reads up to 80 bytes; a shorter file fills only the start of `bytes`.
-bool readUpTo80(int fd, FileBytes& bytes)
+// Reads up to 80 bytes into `bytes`; `got` says how many came.
+bool readUpTo80(int fd, FileBytes& bytes, size_t& got)
 {
-    size_t got = 0;
+    got = 0;
     while (got < sizeof bytes) {
         const ssize_t n = read(fd, bytes + got, sizeof bytes - got);
         if (n < 0) {
@@ -166,6 +166,7 @@ void loadHighScores()
 
     struct stat info;
     FileBytes bytes = {};
+    size_t got = 0;
     int error = 0;
     if (fstat(fd, &info) != 0) { // NOLINT(bugprone-branch-clone): both errno branches are distinct failures
         error = errno;
@@ -173,7 +174,7 @@ void loadHighScores()
         error = EISDIR;
     } else if (!S_ISREG(info.st_mode)) {
         error = EINVAL;
-    } else if (!readUpTo80(fd, bytes)) {
+    } else if (!readUpTo80(fd, bytes, got)) {
         error = errno;
     }
     close(fd);
@@ -184,6 +185,14 @@ void loadHighScores()
         reportFileProblem("read", error, builtInTable);
         return;
     }
+    parseHighScores(bytes, got);
+}
+
+void parseHighScores(const uint8_t* data, size_t size)
+{
+    // Only the first 80 bytes count; what a short file lacks reads as zeros.
+    FileBytes bytes = {};
+    if (size > 0) std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
     decodeTable(bytes, highScores);
 }
 
