@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Proof of robustness, run from the repository root:
 #   1. the unit tests (replays, allocation check and soak included) built with
-#      AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/;
+#      AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/ (or in
+#      PROOF_BUILD, which ./test.sh sets to its own sanitized test build);
 #   2. the two score.dat fuzz targets (clang, libFuzzer) for about a minute in
 #      all, three quarters of it from memory, in build-fuzz/;
 #   3. a short real run of the desktop game under valgrind memcheck, in build-valgrind/.
 # Any sanitizer finding, fuzzer crash, memcheck error or definite leak fails.
-# PROOF_FUZZ_SECONDS changes the fuzzing time; PROOF_SKIP=fuzz,valgrind skips parts.
+# PROOF_FUZZ_SECONDS changes the fuzzing time; PROOF_SKIP=tests,fuzz,valgrind skips parts.
 set -euo pipefail
 root=$(pwd)
 [ -f "$root/CMakeLists.txt" ] && [ -d "$root/src" ] || { echo "proof.sh: run it from the repository root"; exit 2; }
@@ -24,16 +25,17 @@ for dir in tests/*/; do
   compgen -G "$dir*.cpp" >/dev/null && testTargets+=("bigtop_tests_$area")
 done
 
-step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j"$jobs" --target "${testTargets[@]}"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The tests of the real binary (window, install) and the asset regeneration run in the plain suite.
-ctest --test-dir build-asan -j"$jobs" --output-on-failure -E 'EndToEnd|Assets\.|Install\.'
-unset ASAN_OPTIONS UBSAN_OPTIONS
+if [[ $skip != *,tests,* ]]; then
+  step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  build=${PROOF_BUILD:-build-asan}
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_BENCH=OFF -DBIGTOP_SANITIZE=ON >/dev/null
+  cmake --build "$build" -j"$jobs" --target "${testTargets[@]}"
+  # The tests of the real binary (window, install) and the asset regeneration
+  # are not unit tests: ./test.sh runs them beside these.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$build" -j"$jobs" --output-on-failure -E 'EndToEnd|Assets\.|Install\.'
+fi
 
 if [[ $skip != *,fuzz,* ]]; then
   step "score.dat fuzzing for ${fuzzSeconds} s"
