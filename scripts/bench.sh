@@ -4,7 +4,7 @@
 #   step        one game step with a busy board against the same floor (bigtop_step_bench)
 #   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench),
 #               on classic SDL 1.2 and on sdl12-compat
-#   attract     CPU-seconds per second of attract mode in an Xvfb window (bench/attract_cpu.sh)
+#   idle        CPU-seconds per second in attract mode and a quiet game at 1x and 3x, and step lateness (bench/idle_cpu.sh)
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
 [ -f CMakeLists.txt ] && [ -d bench ] || { echo "bench.sh: run it from the repository root"; exit 2; }
@@ -26,7 +26,7 @@ if [ -e "$compat/libSDL-1.2.so.0" ]; then
     | tee -a "$log"
 fi
 status=0
-bench/attract_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
+bench/idle_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 echo "== summary"
-grep -E ' ratio|CPU-seconds|first frame: median' "$log"
+grep -E ' ratio|CPU-seconds|lateness|first frame: median' "$log"

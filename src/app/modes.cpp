@@ -96,6 +96,7 @@ int32_t runAttractPass(ModeController& mode)
         mode.modeTimer = ticks();
     }
     updateVolumeBar(now);
+    frameDueBy(mode.modeTimer + overlayPageMs);
     presentFrame();
     return next;
 }
@@ -112,6 +113,7 @@ int32_t runPostGamePass(ModeController& mode)
     drawPlayfield(segmentTable);
     drawScoreField(mode.heldScore != 0 ? mode.heldScore : gameState.score);
     updateVolumeBar(ticks());
+    frameDueBy(mode.modeTimer + postGameHoldMs);
     presentFrame();
     return next;
 }
