@@ -22,21 +22,26 @@ trap cleanup EXIT
 . "$(dirname "$(readlink -f "$0")")/../scripts/private-display.sh"
 hz=$(getconf CLK_TCK)
 cpuTicks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
+# The game's own thread, without the audio thread (which the dummy driver
+# wakes every few milliseconds whatever the game does).
+mainTicks() { awk '{print $14 + $15}' "/proc/$game/task/$game/stat"; }
 
 # measure MODE SCALE SCREEN
 measure() {
   local mode=$1 scale=$2 screen=$3
   startPrivateDisplay 170 "$screen"
+  sleep 1
   local try
   # A fresh Xvfb on a loaded machine now and then refuses the first client.
   for try in 1 2 3; do
     rm -f "$work/record" "$work/timing"
     (cd "$work" && BIGTOP_RECORD="$work/record" BIGTOP_TIMING="$work/timing" SDL_AUDIODRIVER=dummy \
-      exec "$bigtop" >/dev/null 2>&1) &
+      exec "$bigtop" >"$work/out" 2>&1) &
     game=$!
     for _ in $(seq 300); do
       grep -q 'first frame' "$work/record" 2>/dev/null && break
       kill -0 "$game" 2>/dev/null || break
+      grep -q 'not initialised' "$work/out" 2>/dev/null && break
       sleep 0.1
     done
     grep -q 'first frame' "$work/record" && break
@@ -51,14 +56,15 @@ measure() {
   fi
   sleep 1
   : >"$work/timing"
-  local before after t0 t1
-  before=$(cpuTicks); t0=$(date +%s.%N)
+  local before after mainBefore mainAfter t0 t1
+  before=$(cpuTicks); mainBefore=$(mainTicks); t0=$(date +%s.%N)
   sleep "$seconds"
-  after=$(cpuTicks); t1=$(date +%s.%N)
+  after=$(cpuTicks); mainAfter=$(mainTicks); t1=$(date +%s.%N)
   kill -TERM "$game"; wait "$game" 2>/dev/null || true; game=
   kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=
-  awk -v m="$mode" -v s="$scale" -v c=$((after - before)) -v hz="$hz" -v a="$t0" -v b="$t1" \
-    'BEGIN { printf "%s at %dx: %.4f CPU-seconds per second (%.2f s of CPU over %.1f s)\n", m, s, c / hz / (b - a), c / hz, b - a }'
+  awk -v m="$mode" -v s="$scale" -v c=$((after - before)) -v g=$((mainAfter - mainBefore)) -v hz="$hz" -v a="$t0" -v b="$t1" \
+    'BEGIN { printf "%s at %dx: %.4f CPU-seconds per second, %.4f of them the game thread (%.2f s of CPU over %.1f s)\n",
+      m, s, c / hz / (b - a), g / hz / (b - a), c / hz, b - a }'
   sort -n -k2 "$work/timing" | awk -v m="$mode" -v s="$scale" '{ v[NR] = $2 } END {
     if (NR == 0) { printf "%s at %dx: no due frames\n", m, s; exit }
     printf "%s at %dx: lateness of %d due frames: median %d ms, 99th percentile %d ms, max %d ms\n",
