@@ -33,7 +33,7 @@ measure() {
   sleep 1
   local try
   # A fresh Xvfb on a loaded machine now and then refuses the first client.
-  for try in 1 2 3; do
+  for try in 1 2 3 4 5 6; do
     rm -f "$work/record" "$work/timing"
     (cd "$work" && BIGTOP_RECORD="$work/record" BIGTOP_TIMING="$work/timing" SDL_AUDIODRIVER=dummy \
       exec "$bigtop" >"$work/out" 2>&1) &
