@@ -14,6 +14,8 @@ printTimes() {
   local i
   for i in "${!stageNames[@]}"; do printf '%6d s  %s\n' "${stageTimes[$i]}" "${stageNames[$i]}"; done
   printf '%6d s  all\n' "$SECONDS"
+  local job
+  for job in "${backgroundJobs[@]}"; do kill "${job%% *}" 2>/dev/null || true; done
 }
 trap printTimes EXIT
 # stage NAME COMMAND...: runs one stage and keeps its time.
@@ -26,10 +28,43 @@ stage() {
   stageTimes+=($((SECONDS - started)))
 }
 
+declare -A backgroundJobs=()
+# inBackground NAME COMMAND...: starts a stage beside the ones that follow,
+# its output kept until awaitBackground NAME prints it and keeps its time.
+inBackground() {
+  local name=$1 log
+  shift
+  log=$(mktemp)
+  ( started=$SECONDS; status=0; "$@" || status=$?; echo $((SECONDS - started)) >"$log.time"; exit "$status" ) \
+    >"$log" 2>&1 &
+  backgroundJobs[$name]="$! $log"
+  echo "== $name (started in the background)"
+}
+awaitBackground() {
+  local name=$1 pid log status=0
+  read -r pid log <<<"${backgroundJobs[$name]}"
+  wait "$pid" || status=$?
+  echo "== $name"
+  cat "$log"
+  stageNames+=("$name (in the background)")
+  stageTimes+=("$(cat "$log.time" 2>/dev/null || echo 0)")
+  rm -f "$log" "$log.time"
+  return "$status"
+}
+
+# One build serves the unit tests, their sanitizers, sdl12-compat and the
+# static analysis: the whole suite is built once, with ASan and UBSan.
 desktopTests() {
-  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBIGTOP_WERROR=ON >/dev/null
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DBIGTOP_WERROR=ON \
+    -DBIGTOP_SANITIZE=ON >/dev/null
   cmake --build build-test -j"$jobs"
-  ctest --test-dir build-test --output-on-failure -j"$jobs"
+  # clang-tidy needs only the compile commands: it runs while the tests wait
+  # on their clocks and windows.
+  inBackground "house style and static analysis" scripts/check-style.sh build-test
+  PROOF_BUILD=build-test PROOF_SKIP=fuzz,valgrind scripts/proof.sh
+  # The real binary under Xvfb, the install and the asset generator: leaks at
+  # exit would be the X and audio libraries'; memcheck watches the game's own.
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-test --output-on-failure -R 'EndToEnd|Assets\.|Install\.'
 }
 
 compatTests() {
@@ -39,7 +74,8 @@ compatTests() {
   # Left out there, each for a difference of the library and not of the game:
   # the disk audio driver mixes differently (stereo, its own resampling), and
   # SDL2 allocates inside SDL_SetError when the mixer reports eight busy channels.
-  LD_LIBRARY_PATH="$compat" ctest --test-dir build-test --output-on-failure -j"$jobs" \
+  # SDL 2's own allocations at exit are not the game's leaks.
+  LD_LIBRARY_PATH="$compat" ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-test --output-on-failure -j"$jobs" \
     -E '^(Assets\.|Sound/SoundOutput\.|Allocation\.NoneIn)'
 }
 
@@ -48,10 +84,10 @@ handheldBuild() {
   cmake --build build-handheld --target bigtop -j"$jobs"
 }
 
-stage "desktop build and tests (classic SDL 1.2)" desktopTests
+stage "desktop build and tests under ASan and UBSan (classic SDL 1.2)" desktopTests
 stage "the same binaries on sdl12-compat" compatTests
 stage "handheld build" handheldBuild
-stage "house style and static analysis" scripts/check-style.sh build-test
-stage "proof: sanitizers, fuzzing, memcheck" scripts/proof.sh
+awaitBackground "house style and static analysis"
+stage "proof: fuzzing, memcheck" env PROOF_SKIP=tests scripts/proof.sh
 stage "package: .deb, metainfo, source tarball" scripts/test-package.sh
 stage "web: replays natively and as wasm, the page in Chromium" scripts/test-web.sh

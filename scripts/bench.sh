@@ -2,8 +2,9 @@
 # All benchmarks, run from the repository root; builds into build-bench/.
 #   frame       one whole frame against a memcpy of the 320x240 screen (bigtop_bench)
 #   step        one game step with a busy board against the same floor (bigtop_step_bench)
-#   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench)
-#   attract     CPU-seconds per second of attract mode in an Xvfb window (bench/attract_cpu.sh)
+#   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench),
+#               on classic SDL 1.2 and on sdl12-compat
+#   idle        CPU-seconds per second in attract mode and a quiet game at 1x and 3x, and step lateness (bench/idle_cpu.sh)
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
 [ -f CMakeLists.txt ] && [ -d bench ] || { echo "bench.sh: run it from the repository root"; exit 2; }
@@ -16,9 +17,16 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 build-bench/bench/bigtop_bench --benchmark_color=false --benchmark_filter='MemcpyFrame|WholeFrame' | tee -a "$log"
 build-bench/bench/bigtop_step_bench --benchmark_color=false | tee -a "$log"
+echo "== start-up on classic SDL 1.2"
 build-bench/bench/bigtop_startup_bench build-bench/bigtop 7 | tee -a "$log"
+compat=/usr/lib/x86_64-linux-gnu/sdl12-compat
+if [ -e "$compat/libSDL-1.2.so.0" ]; then
+  echo "== start-up on sdl12-compat (SDL 2 underneath)"
+  LD_LIBRARY_PATH=$compat build-bench/bench/bigtop_startup_bench build-bench/bigtop 7 | sed 's/^start-up/sdl12-compat start-up/' \
+    | tee -a "$log"
+fi
 status=0
-bench/attract_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
+bench/idle_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 echo "== summary"
-grep -E ' ratio|CPU-seconds|first frame: median' "$log"
+grep -E ' ratio|CPU-seconds|lateness|first frame: median' "$log"

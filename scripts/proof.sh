@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Proof of robustness, run from the repository root:
 #   1. the unit tests (replays, allocation check and soak included) built with
-#      AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/;
-#   2. the score.dat fuzz target (clang, libFuzzer) for about a minute, in build-fuzz/;
+#      AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/ (or in
+#      PROOF_BUILD, which ./test.sh sets to its own sanitized test build);
+#   2. the two score.dat fuzz targets (clang, libFuzzer) for about a minute in
+#      all, three quarters of it from memory, in build-fuzz/;
 #   3. a short real run of the desktop game under valgrind memcheck, in build-valgrind/.
 # Any sanitizer finding, fuzzer crash, memcheck error or definite leak fails.
-# PROOF_FUZZ_SECONDS changes the fuzzing time; PROOF_SKIP=fuzz,valgrind skips parts.
+# PROOF_FUZZ_SECONDS changes the fuzzing time; PROOF_SKIP=tests,fuzz,valgrind skips parts.
 set -euo pipefail
 root=$(pwd)
 [ -f "$root/CMakeLists.txt" ] && [ -d "$root/src" ] || { echo "proof.sh: run it from the repository root"; exit 2; }
@@ -23,33 +25,42 @@ for dir in tests/*/; do
   compgen -G "$dir*.cpp" >/dev/null && testTargets+=("bigtop_tests_$area")
 done
 
-step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-asan -j"$jobs" --target "${testTargets[@]}"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The tests of the real binary (window, install) and the asset regeneration run in the plain suite.
-ctest --test-dir build-asan -j"$jobs" --output-on-failure -E 'EndToEnd|Assets\.|Install\.'
-unset ASAN_OPTIONS UBSAN_OPTIONS
+if [[ $skip != *,tests,* ]]; then
+  step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  build=${PROOF_BUILD:-build-asan}
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_BENCH=OFF -DBIGTOP_SANITIZE=ON >/dev/null
+  cmake --build "$build" -j"$jobs" --target "${testTargets[@]}"
+  # The tests of the real binary (window, install) and the asset regeneration
+  # are not unit tests: ./test.sh runs them beside these.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$build" -j"$jobs" --output-on-failure -E 'EndToEnd|Assets\.|Install\.'
+fi
 
 if [[ $skip != *,fuzz,* ]]; then
   step "score.dat fuzzing for ${fuzzSeconds} s"
   if command -v clang++ >/dev/null; then
     CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_FUZZ=ON -DBIGTOP_TESTS=OFF \
       -DBIGTOP_BENCH=OFF >/dev/null
-    cmake --build build-fuzz -j"$jobs" --target score_file_fuzz
-    work=$(mktemp -d)
-    # New inputs go to the scratch corpus; the committed seeds are only read.
-    if ! build-fuzz/fuzz/score_file_fuzz -max_total_time="$fuzzSeconds" -print_final_stats=1 \
-      -artifact_prefix="$work/" "$work" "$root/fuzz/corpus" >"$work/log" 2>&1; then
-      tail -60 "$work/log"
-      echo "proof.sh: the fuzzer found a crash; the input is kept in $work"
-      exit 1
-    fi
-    grep -E '^Done|stat::number_of_executed_units' "$work/log" || true
-    rm -rf "$work"
+    cmake --build build-fuzz -j"$jobs" --target score_bytes_fuzz score_file_fuzz
+    # Most of the time to the in-memory target, which runs many times faster;
+    # the file-level one keeps the I/O paths and the initials entry covered.
+    fileSeconds=$((fuzzSeconds / 4 > 0 ? fuzzSeconds / 4 : 1))
+    bytesSeconds=$((fuzzSeconds - fileSeconds > 0 ? fuzzSeconds - fileSeconds : 1))
+    for target in "score_bytes_fuzz:$bytesSeconds" "score_file_fuzz:$fileSeconds"; do
+      name=${target%%:*} seconds=${target#*:}
+      work=$(mktemp -d)
+      # New inputs go to the scratch corpus; the committed seeds are only read.
+      if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$work/" "$work" "$root/fuzz/corpus" >"$work/log" 2>&1; then
+        tail -60 "$work/log"
+        echo "proof.sh: $name found a crash; the input is kept in $work"
+        exit 1
+      fi
+      awk -v name="$name" '/stat::number_of_executed_units/ { runs = $2 } /stat::average_exec_per_sec/ { rate = $2 }
+        END { printf "%s: %d inputs, %d per second\n", name, runs, rate }' "$work/log"
+      rm -rf "$work"
+    done
   else
     echo "proof.sh: no clang++, fuzzing skipped"
   fi

@@ -96,6 +96,7 @@ void updateVolumeBar(uint32_t now)
     // drawn during the first second after the machine started.
     if (volumeBarStart != 0 && static_cast<int32_t>(now - volumeBarStart) < volumeBarMs) {
         drawVolumeBar();
+        frameDueBy(volumeBarStart + volumeBarMs);
     } else {
         volumeBarStart = 0;
     }

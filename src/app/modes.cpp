@@ -97,6 +97,7 @@ int32_t runAttractPass(ModeController& mode)
         mode.modeTimer = ticks();
     }
     updateVolumeBar(now);
+    frameDueBy(mode.modeTimer + overlayPageMs);
     presentFrame();
     return next;
 }
@@ -113,6 +114,7 @@ int32_t runPostGamePass(ModeController& mode)
     drawPlayfield(segmentTable);
     drawScoreField(mode.heldScore != 0 ? mode.heldScore : gameState.score);
     updateVolumeBar(ticks());
+    frameDueBy(mode.modeTimer + postGameHoldMs);
     presentFrame();
     return next;
 }

@@ -109,20 +109,25 @@ int runProgram()
     // From here on a close request from the window system ends the program
     // wherever it is, start-up pause included.
     setQuitHandler(quitOnRequest);
-    openScreen();
-    hideCursor();
-    if (!openSound()) return failStartUp("cannot open the audio device");
+    if (!openSound()) {
+        // The failure screen needs the screen.
+        openScreen();
+        hideCursor();
+        return failStartUp("cannot open the audio device");
+    }
     loadSounds();
     loadHighScores();
 
     // Start-up pause: the jingle (3676 ms long) when the best Game A score
     // is above 1000, else a silent 900 ms. Nothing is drawn or read meanwhile.
-    if (topScoreGameA() > 1000) {
-        playSound(soundJingle);
-        waitUntil(ticks(), 3680);
-    } else {
-        waitUntil(ticks(), 900);
-    }
+    // The screen opens inside it: a window (and, on SDL 2 underneath, its
+    // renderer) can take longer to come up than the pause on a busy machine.
+    const bool jingle = topScoreGameA() > 1000;
+    if (jingle) playSound(soundJingle);
+    const uint32_t pauseStart = ticks();
+    openScreen();
+    hideCursor();
+    waitUntil(pauseStart, jingle ? 3680 : 900);
 
     if (screenSurface == nullptr) {
         std::puts("SDL_SetVideoMode screen not initialised.");

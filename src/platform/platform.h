@@ -75,6 +75,12 @@ inline uint8_t firstPressedButton()
 // Shows screenSurface.
 void presentFrame();
 
+// The game's word that nothing it shows changes before `tick` unless input
+// arrives. The calls before one presentFrame keep the earliest tick; the
+// desktop then rests until that tick or the next input instead of a
+// millisecond. The handheld runs flat out and the test platform ignores it.
+void frameDueBy(uint32_t tick);
+
 // What the failure waits look for in the event queue.
 enum class PlatformEvent : uint8_t {
     None,     // queue empty

@@ -4,6 +4,11 @@
 #include "platform/desktop_window.h"
 #include "platform/platform_common.h"
 
+#include <SDL_syswm.h>
+
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +170,77 @@ ButtonSet readGamepad()
     return held;
 }
 
+ButtonSet readGamepadOrJoystick()
+{
+    if (!joystickSubsystemUp()) return 0;
+    SDL_JoystickUpdate();
+    return joystickHandle != nullptr && !gamepadIsHandheld ? readGamepad() : readJoystickButtons();
+}
+
+// BIGTOP_TIMING=path writes how many milliseconds late each rest that ended
+// on the game's due tick woke (for the idle benchmark).
+FILE* timingFile = nullptr;
+
+// The tick by which the game needs its next frame, when it has said so.
+bool frameDueSet = false;
+uint32_t frameDue = 0;
+
+// The X server's connection, whose readiness means input (or a window
+// event) has arrived; -1 on drivers without one.
+int displayConnection()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+bool eventWaiting()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+}
+
+// Rests until the tick the game named or until an event arrives. SDL 1.2
+// cannot wait with a timeout, so the rest sleeps on the X connection; a
+// gamepad (read by polling) or a driver without a connection wakes it every
+// millisecond or two instead.
+void restUntilFrameDue()
+{
+    if (!frameDueSet) {
+        SDL_Delay(1);
+        return;
+    }
+    frameDueSet = false;
+    if (keysPressedSinceRead != 0) return;
+    const int connection = displayConnection();
+    const bool gamepad = joystickHandle != nullptr;
+    const ButtonSet gamepadBefore = gamepad ? readGamepadOrJoystick() : 0;
+    for (;;) {
+        const auto left = static_cast<int32_t>(frameDue - SDL_GetTicks());
+        if (left <= 0) {
+            if (timingFile != nullptr) std::fprintf(timingFile, "late %d\n", static_cast<int>(-left));
+            return;
+        }
+        if (eventWaiting()) return;
+        if (connection >= 0) {
+            pollfd ready = {connection, POLLIN, 0};
+            poll(&ready, 1, gamepad ? std::min<int32_t>(left, 2) : left);
+        } else {
+            SDL_Delay(1);
+        }
+        if (gamepad && readGamepadOrJoystick() != gamepadBefore) return;
+    }
+}
+
 } // namespace
+
+void frameDueBy(uint32_t tick)
+{
+    if (!frameDueSet || static_cast<int32_t>(tick - frameDue) < 0) frameDue = tick;
+    frameDueSet = true;
+}
 
 void startMedia()
 {
@@ -178,6 +253,8 @@ void startMedia()
     }
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
+    const char* timing = std::getenv("BIGTOP_TIMING");
+    if (timing != nullptr && timing[0] != '\0' && timingFile == nullptr) timingFile = std::fopen(timing, "w");
 }
 
 SDL_Surface* openScreen()
@@ -192,6 +269,8 @@ void stopMedia()
     SDL_Quit();
     screenSurface = nullptr;
     closeRecord();
+    if (timingFile != nullptr) std::fclose(timingFile);
+    timingFile = nullptr;
     if (videoDriverChosenHere) unsetenv("SDL_VIDEODRIVER");
     videoDriverChosenHere = false;
 }
@@ -220,11 +299,7 @@ void openJoystick()
 
 ButtonSet readButtons()
 {
-    ButtonSet held = 0;
-    if (joystickSubsystemUp()) {
-        SDL_JoystickUpdate();
-        held = joystickHandle != nullptr && !gamepadIsHandheld ? readGamepad() : readJoystickButtons();
-    }
+    ButtonSet held = readGamepadOrJoystick();
     pumpEvents();
     held |= heldKeys() | keysPressedSinceRead;
     keysPressedSinceRead = 0;
@@ -237,10 +312,10 @@ void presentFrame()
     showDesktopFrame();
     recordFirstFrame();
     pumpEvents();
-    // The frame loops run flat out on the handheld; here a millisecond's
-    // rest per frame leaves the CPU idle and still keeps every tick rule
-    // (steps down to 4 ms) within about a millisecond.
-    SDL_Delay(1);
+    // The frame loops run flat out on the handheld; here the loop rests
+    // until the game's next change is due or input arrives, so a still
+    // picture costs nothing. Without word from the game: a millisecond.
+    restUntilFrameDue();
 }
 
 void setQuitHandler(QuitHandler handler) { quitHandler = handler; }

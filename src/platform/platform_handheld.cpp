@@ -32,5 +32,7 @@ ButtonSet readButtons()
 
 void presentFrame() { SDL_Flip(screenSurface); }
 
+void frameDueBy(uint32_t) {}
+
 // No window system on the console asks the game to end.
 void setQuitHandler(QuitHandler) {}

@@ -149,6 +149,8 @@ void presentFrame()
     checkQuit();
 }
 
+void frameDueBy(uint32_t) {}
+
 PlatformEvent nextEvent()
 {
     if (nextScriptedEvent < eventScript.size() && eventScript[nextScriptedEvent].atMs <= now) {

@@ -279,3 +279,7 @@ void handOverToLauncher()
 }
 
 void noteSoundRequest(int) {}
+
+// Each frame already hands the thread back to the browser for one timer
+// (about 4 ms), which is the finest rest a page gets.
+void frameDueBy(uint32_t) {}

@@ -55,8 +55,12 @@ void checkCatches()
 void runAutopilotIfDue()
 {
     // Paced by stepInterval even during a crash, so the catcher may run ahead of the 208 ms crash steps.
-    if (ticksBetween(gameState.lastStepTime, ticks()) < gameState.stepInterval) return;
     const int32_t target = autopilotTarget();
     if (target < 0 || target == gameState.lane) return;
+    // It moves one lane per frame once its time has come.
+    const uint32_t due = gameState.lastStepTime + static_cast<uint32_t>(gameState.stepInterval);
+    frameDueBy(due);
+    if (ticksBetween(gameState.lastStepTime, ticks()) < gameState.stepInterval) return;
     moveCatcher(target > gameState.lane ? 1 : -1);
+    if (autopilotTarget() != gameState.lane) frameDueBy(ticks());
 }

@@ -218,5 +218,6 @@ int32_t runGameStep()
     // The next step is due one interval after this one's work ended (a bonus flash included).
     const uint32_t now = ticks();
     if (ticksBetween(g.lastStepTime, now) >= interval) g.lastStepTime = now;
+    frameDueBy(g.lastStepTime + static_cast<uint32_t>(g.missSequence != 0 ? crashStepInterval : g.stepInterval));
     return result;
 }

@@ -105,6 +105,7 @@ void runEntryScreen(HighScoreEntry& entry, int row)
         case ButtonB: ended = true; break;
         default: lastButton = noButton; break;
         }
+        frameDueBy(blinkTime + blinkHalfPeriodMs);
         presentFrame();
     }
 }

@@ -131,10 +131,10 @@ void createDefaultFile()
     syncDirectory(".");
 }
 
-// Reads up to 80 bytes; a shorter file fills only the start of `bytes`.
-bool readUpTo80(int fd, FileBytes& bytes)
+// Reads up to 80 bytes into `bytes`; `got` says how many came.
+bool readUpTo80(int fd, FileBytes& bytes, size_t& got)
 {
-    size_t got = 0;
+    got = 0;
     while (got < sizeof bytes) {
         const ssize_t n = read(fd, bytes + got, sizeof bytes - got);
         if (n < 0) {
@@ -312,9 +312,10 @@ void loadHighScores()
 
     struct stat info;
     FileBytes bytes = {};
+    size_t got = 0;
     int error = 0;
     const char* what = nullptr;
-    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && !readUpTo80(fd, bytes))) {
+    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && !readUpTo80(fd, bytes, got))) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         what = kindOf(info.st_mode);
@@ -331,6 +332,14 @@ void loadHighScores()
         }
         return;
     }
+    parseHighScores(bytes, got);
+}
+
+void parseHighScores(const uint8_t* data, size_t size)
+{
+    // Only the first 80 bytes count; what a short file lacks reads as zeros.
+    FileBytes bytes = {};
+    if (size > 0) std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
     decodeTable(bytes, highScores);
 }
 

@@ -1,6 +1,7 @@
 // The high-score table, its file score.dat and its page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct HighScoreEntry {
@@ -16,6 +17,9 @@ extern HighScoreTable highScores;
 extern const HighScoreTable defaultHighScores;
 
 void loadHighScores();
+// Fills highScores from the bytes of a score.dat, as loading that file
+// does: the first 80 bytes count and a shorter file reads as zeros beyond.
+void parseHighScores(const uint8_t* data, size_t size);
 void saveHighScores();
 int32_t topScoreGameA();
 void drawHighScorePage();

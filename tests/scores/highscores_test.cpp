@@ -552,3 +552,28 @@ TEST(ScoreFile, StartUpRemovesOnlyTheGamesOwnStaleTemporaryFiles)
 }
 
 } // namespace
+
+// The bytes of score.dat parsed from memory, as start-up reads the file: the
+// first 80 bytes count, a shorter buffer leaves zeros beyond its end.
+TEST(ScoreBytes, ParsingAByteBufferReadsLikeAFileOfThoseBytes)
+{
+    const std::string record = "ABC\0\x04\x03\x02\x01"s;
+    const std::string zeros(80, '\0');
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::string table;
+    };
+    const Case cases[] = {
+        {"empty", "", zeros},
+        {"half a record", record.substr(0, 5), record.substr(0, 5) + zeros.substr(5)},
+        {"one record", record, record + zeros.substr(8)},
+        {"the whole file", defaultFileBytes, defaultFileBytes},
+        {"longer than a file", defaultFileBytes + "XYZ\0\x01\0\0\0"s, defaultFileBytes},
+    };
+    for (const Case& c : cases) {
+        std::memcpy(highScores, defaultHighScores, sizeof highScores);
+        parseHighScores(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(tableBytes(), c.table) << c.label;
+    }
+}
