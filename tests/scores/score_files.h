@@ -40,8 +40,12 @@ class TempWorkDir {
         std::filesystem::current_path(previous_);
         chmod(path_.c_str(), 0700);
         std::error_code ignored;
+        // Only real folders need opening up again; chmod follows links, and a
+        // test's link to a device must never change the device.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-            chmod(entry.path().c_str(), 0700);
+            if (entry.symlink_status(ignored).type() == std::filesystem::file_type::directory) {
+                chmod(entry.path().c_str(), 0700);
+            }
         }
         std::filesystem::remove_all(path_, ignored);
     }
