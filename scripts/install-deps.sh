@@ -11,7 +11,10 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 # The web flavour: emscripten builds it, node runs the replays, python3 serves the page.
 case "${1:-}" in --tests | --web) packages+=(emscripten nodejs python3) ;; esac
-[ "${1:-}" = "--tests" ] && packages+=(npm chromium)
+[ "${1:-}" = "--tests" ] && packages+=(chromium)
+# npm comes with Debian's nodejs as its own package, but inside a node that
+# came from elsewhere (which Debian's npm would conflict with).
+[ "${1:-}" = "--tests" ] && ! command -v npm >/dev/null && packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
