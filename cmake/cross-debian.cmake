@@ -39,6 +39,7 @@ unset(ENV{PKG_CONFIG_PATH})
 # libstdc++ go into the program, so the device needs neither.
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
        " -static-libgcc -static-libstdc++"
-       " -Wl,-rpath-link,${BIGTOP_SYSROOT}/lib/${BIGTOP_TRIPLET}:${BIGTOP_SYSROOT}/usr/lib/${BIGTOP_TRIPLET}")
+       " -Wl,-rpath-link,${BIGTOP_SYSROOT}/lib/${BIGTOP_TRIPLET}:${BIGTOP_SYSROOT}/usr/lib/${BIGTOP_TRIPLET}"
+       ":${BIGTOP_SYSROOT}/usr/lib/${BIGTOP_TRIPLET}/pulseaudio")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${BIGTOP_QEMU} -L "${BIGTOP_SYSROOT}")
