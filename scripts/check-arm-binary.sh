@@ -28,9 +28,9 @@ mapfile -t objects < <(find "$build/CMakeFiles" -name '*.o' -path '*.dir/*' | so
   exit 1
 }
 newer=$("$tools-objdump" -d --no-show-raw-insn "${objects[@]}" | awk -F'\t' '
-  /^[0-9a-f]+ <.*>:$/ { function_ = $0 }
-  /^[^ \t].*:[ \t]+file format/ { object = $1 }
-  $2 ~ /^(clz|strd|ldrd|blx)/ { print object " " function_ ": " $2 " " $3 }')
+  /:[ \t]+file format / { object = $0; sub(/:[ \t]+file format .*/, "", object) }
+  /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name) }
+  $2 ~ /^(clz|strd|ldrd|blx)/ { print object ": " name ": " $2 " " $3 }')
 if [ -n "$newer" ]; then
   echo "FAIL: ARMv5 instructions in the game's own code:" >&2
   echo "$newer" | head -20 >&2
