@@ -36,4 +36,4 @@ if [ -n "$newer" ]; then
   echo "$newer" | head -20 >&2
   exit 1
 fi
-echo "$program: needs only $(echo $needed | sed 's/ /, /g'); ${#objects[@]} objects of ARMv4T code"
+echo "$program: needs only ${needed//$'\n'/, }; ${#objects[@]} objects of ARMv4T code"

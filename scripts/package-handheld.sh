@@ -14,10 +14,11 @@ if [ $# -eq 0 ]; then
   cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armel.cmake -DCMAKE_BUILD_TYPE=Release \
     -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF -DBIGTOP_WERROR=ON >/dev/null
 fi
-grep -q '^BIGTOP_HANDHELD:BOOL=ON$' "$build/CMakeCache.txt" && grep -q 'toolchain-armel.cmake' "$build/CMakeCache.txt" || {
+if ! grep -q '^BIGTOP_HANDHELD:BOOL=ON$' "$build/CMakeCache.txt" ||
+  ! grep -q 'toolchain-armel.cmake' "$build/CMakeCache.txt"; then
   echo "$build is not an armel handheld build" >&2
   exit 1
-}
+fi
 cmake --build "$build" --target bigtop -j"$jobs"
 scripts/check-arm-binary.sh "$build"
 
