@@ -116,6 +116,10 @@ rm -rf "$work/usr/share/doc" "$work/usr/share/man" "$work/usr/share/locale" "$wo
   echo "$want"
   echo "$packages"
 } >"$work/.bigtop-sysroot"
+# Folders, links and the stamp take the newest packaged file's time, so two
+# runs over the same packages give the same tree, times included.
+latest=$(find "$work" -type f ! -name .bigtop-sysroot -printf '%T@\n' | sort -n | tail -n 1)
+find "$work" \( -type d -o -type l -o -name .bigtop-sysroot \) -exec touch -h -d "@$latest" {} +
 rm -rf "$dir"
 mv "$work" "$dir"
 echo "sysroot for $arch ($triplet) in $dir: $(echo "$packages" | wc -l) packages"
