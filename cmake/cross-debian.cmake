@@ -42,4 +42,9 @@ string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
        " -Wl,-rpath-link,${BIGTOP_SYSROOT}/lib/${BIGTOP_TRIPLET}:${BIGTOP_SYSROOT}/usr/lib/${BIGTOP_TRIPLET}"
        ":${BIGTOP_SYSROOT}/usr/lib/${BIGTOP_TRIPLET}/pulseaudio")
 
+# GCC 12 for ARM sees overlapping copies in libstdc++'s inlined
+# "literal" + std::string at -O2 (GCC bug 105651, a false positive); the
+# native builds keep the warning.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -Wno-restrict")
+
 set(CMAKE_CROSSCOMPILING_EMULATOR ${BIGTOP_QEMU} -L "${BIGTOP_SYSROOT}")
