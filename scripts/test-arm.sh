@@ -39,7 +39,11 @@ for arch in armel arm64; do
     -DBIGTOP_HANDHELD=ON -DBIGTOP_WERROR=ON -DBIGTOP_TESTS=$withTests
   if [ $withTests = ON ]; then
     run "$build/build.log" cmake --build "$build" -j"$jobs"
-    run "$build/test.log" ctest --test-dir "$build" --output-on-failure -j"$jobs"
+    # Left out under the emulator: it counts the mixer channels still playing
+    # while SDL's audio thread runs in real time, and at qemu's pace the
+    # 13 ms tick can end before the count.
+    run "$build/test.log" ctest --test-dir "$build" --output-on-failure -j"$jobs" \
+      -E '^SoundMixer\.RequestsTakeTheLowestFreeChannelAndANinthIsDropped$'
     tail -n 3 "$build/test.log"
   else
     run "$build/build.log" cmake --build "$build" --target bigtop -j"$jobs"
