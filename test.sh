@@ -87,6 +87,7 @@ handheldBuild() {
 stage "desktop build and tests under ASan and UBSan (classic SDL 1.2)" desktopTests
 stage "the same binaries on sdl12-compat" compatTests
 stage "handheld build" handheldBuild
+stage "ARM: cross builds and unit tests under qemu" scripts/test-arm.sh
 awaitBackground "house style and static analysis"
 stage "proof: fuzzing, memcheck" env PROOF_SKIP=tests scripts/proof.sh
 stage "package: .deb, metainfo, source tarball" scripts/test-package.sh

@@ -4,6 +4,7 @@
 #include "app/modes.h"
 #include "app/startup.h"
 #include "common/scratch_dir.h"
+#include "common/test_length.h"
 #include "gfx/background.h"
 #include "platform/platform_script.h"
 #include "proof/replay_runner.h"
@@ -99,7 +100,9 @@ int posix_memalign(void** result, size_t alignment, size_t size)
 
 namespace {
 
-constexpr uint32_t countedFrames = 10000;
+// 20 s of game time at 2 ms a frame natively; 10 s under an emulator, still
+// past every button change below (the last at 11.3 s, counting from 2 s).
+const uint32_t countedFrames = testLength(10000u, 5000u);
 
 struct EnoughFrames {};
 
@@ -119,7 +122,7 @@ std::string whereTheFirstOneCameFrom()
 }
 
 // Plays the program until `countFrom` says counting starts, then counts the
-// allocations of the next 10,000 frames. Returns how many there were.
+// allocations of the next `countedFrames` frames. Returns how many there were.
 long allocationsOver10000Frames(std::vector<ButtonChange> buttons, bool (*countFrom)())
 {
     ScratchDir scratch;
@@ -156,7 +159,7 @@ long allocationsOver10000Frames(std::vector<ButtonChange> buttons, bool (*countF
         ADD_FAILURE() << "the program ended on its own";
     } catch (const EnoughFrames&) {
     } catch (const LauncherReached&) {
-        ADD_FAILURE() << "the program left before 10,000 frames were counted";
+        ADD_FAILURE() << "the program left before " << countedFrames << " frames were counted";
     }
     countOnThisThread = false;
     scriptOnFrame(nullptr);

@@ -1,5 +1,6 @@
 // The autopilot plays demo games of both variants back to back for many hours
 // of test-clock time, and the model is checked after every step.
+#include "common/test_length.h"
 #include "rules_test_support.h"
 
 #include <cstdio>
@@ -12,6 +13,9 @@ namespace {
 
 // A score or a miss must come within this many steps; a full caught journey is 63.
 constexpr int stillStepLimit = 400;
+
+// Sixty hours of test-clock time natively; two under an emulator.
+uint32_t soakHours() { return testLength(60u, 2u); }
 
 bool shown(int32_t state) { return state == Travelling || state == Held || state == Caught; }
 bool crashed(int32_t state) { return state == Crashed || state == CrashEnding; }
@@ -73,7 +77,8 @@ std::string describeModel()
     }
     text += "; lit path positions:";
     for (int32_t p = 0; p < pathPositionCount; ++p) {
-        if (segmentTable[pathSegment(p)].lit == 1) text += " " + std::to_string(p);
+        // Appended in two parts: GCC 12 at -O2 for ARM warns (-Wrestrict) on " " + string.
+        if (segmentTable[pathSegment(p)].lit == 1) text.append(" ").append(std::to_string(p));
     }
     text += "; phase " + std::to_string(gameState.phase) + " missSequence " + std::to_string(gameState.missSequence);
     return text;
@@ -182,9 +187,9 @@ void report(const char* name, uint32_t hours, const SoakFigures& f)
 TEST(SoakDemo, SharpAutopilotSixtyHours)
 {
     SoakFigures figures;
-    soak(60, 0, figures);
+    soak(soakHours(), 0, figures);
     if (HasFatalFailure()) return;
-    report("sharp", 60, figures);
+    report("sharp", soakHours(), figures);
     EXPECT_GT(figures.games[0], 0);
     EXPECT_GT(figures.games[1], 0);
 }
@@ -193,9 +198,9 @@ TEST(SoakDemo, SharpAutopilotSixtyHours)
 TEST(SoakDemo, LapsingAutopilotSixtyHours)
 {
     SoakFigures figures;
-    soak(60, 6, figures);
+    soak(soakHours(), 6, figures);
     if (HasFatalFailure()) return;
-    report("lapsing", 60, figures);
+    report("lapsing", soakHours(), figures);
     EXPECT_GT(figures.games[0], 0);
     EXPECT_GT(figures.games[1], 0);
 }
