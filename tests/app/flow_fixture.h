@@ -5,6 +5,7 @@
 #include "app/buttons.h"
 #include "app/modes.h"
 #include "app/startup.h"
+#include "common/fresh_start.h"
 #include "common/scratch_dir.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
@@ -57,6 +58,7 @@ class FlowTest : public testing::Test {
             }
         });
         try {
+            startAsAFreshProcess();
             runProgram();
             ADD_FAILURE() << "no hand-over to the launcher";
         } catch (const LauncherReached& reached) {

@@ -1,5 +1,6 @@
 #include "app/buttons.h"
 #include "app/startup.h"
+#include "common/fresh_start.h"
 #include "common/scratch_dir.h"
 #include "gfx/background.h"
 #include "gfx/images.h"
@@ -19,6 +20,7 @@ namespace {
 uint32_t runToLauncher()
 {
     try {
+        startAsAFreshProcess();
         runProgram();
     } catch (const LauncherReached& reached) {
         return reached.atMs;
