@@ -118,11 +118,5 @@ void drawLettering(Image& sheet);
 void drawTitle(Image& sheet, int x, int y);
 
 std::vector<uint8_t> bmpFile(const Image& img);
-std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples);
-
-std::vector<int16_t> tickSound();
-std::vector<int16_t> bounceSound();
-std::vector<int16_t> alarmSound();
-std::vector<int16_t> jingleSound();
 
 } // namespace assetgen

@@ -14,6 +14,7 @@
 // sounds.cpp (the four sounds and the start-up waltz).
 #include "assetgen.h"
 #include "preview.h"
+#include "sounds.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // pulse waves, but built from their harmonics below the Nyquist frequency so
 // that no partial folds back as a whistle, with fades so that every sound
 // starts and ends at zero.
-#include "assetgen.h"
+#include "sounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +19,42 @@ constexpr double kPeak = 0.49;
 
 // Band-limited pulse of duty d at phase p (cycles) and frequency f: the
 // Fourier series of a +1/-1 pulse without its mean, harmonics faded out
-// between 15 and 19 kHz so none reaches the Nyquist frequency.
-double pulse(double p, double f, double duty)
-{
-    double v = 0;
-    for (int k = 1; k * f < 19000.0; ++k) {
-        const double fk = k * f;
-        const double gain = fk < 15000.0 ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (fk - 15000.0) / 4000.0);
-        v += gain * 4.0 / (kPi * k) * std::sin(kPi * k * duty) * std::cos(2.0 * kPi * k * (p - duty / 2.0));
+// between 15 and 19 kHz so none reaches the Nyquist frequency. The weights
+// are kept while f and d stay the same, and the series is summed by
+// Clenshaw's recurrence (one cosine a sample instead of one a harmonic), so
+// the browser can make the sounds in a blink at start-up. Only + and * after
+// the weights: the same bits on every IEEE machine.
+class PulseSeries {
+  public:
+    double operator()(double p, double f, double duty)
+    {
+        if (f != f_ || duty != duty_) weigh(f, duty);
+        const double t = std::cos(2.0 * kPi * (p - duty / 2.0));
+        double b1 = 0, b2 = 0;
+        for (size_t k = weights_.size(); k > 0; --k) {
+            const double b0 = weights_[k - 1] + 2.0 * t * b1 - b2;
+            b2 = b1;
+            b1 = b0;
+        }
+        return t * b1 - b2;
     }
-    return v;
-}
+
+  private:
+    void weigh(double f, double duty)
+    {
+        f_ = f;
+        duty_ = duty;
+        weights_.clear();
+        for (int k = 1; k * f < 19000.0; ++k) {
+            const double fk = k * f;
+            const double gain = fk < 15000.0 ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (fk - 15000.0) / 4000.0);
+            weights_.push_back(gain * 4.0 / (kPi * k) * std::sin(kPi * k * duty));
+        }
+    }
+
+    double f_ = -1, duty_ = -1;
+    std::vector<double> weights_;
+};
 
 // Raised-cosine fade in and out over `edge` frames.
 double edges(size_t i, size_t n, size_t edge)
@@ -56,6 +81,7 @@ std::vector<int16_t> tickSound()
 {
     const size_t n = 560;
     std::vector<double> v(n), env(n);
+    PulseSeries pulse;
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kRate;
@@ -77,6 +103,7 @@ std::vector<int16_t> bounceSound()
 {
     const size_t n = 4772;
     std::vector<double> v(n);
+    PulseSeries pulse;
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kRate;
@@ -94,6 +121,7 @@ std::vector<int16_t> alarmSound()
 {
     const size_t n = 12780;
     std::vector<double> v(n);
+    PulseSeries pulse1, pulse2;
     double p1 = 0, p2 = 0, chop = 0;
     for (size_t i = 0; i < n; ++i) {
         p1 += 2960.0 / kRate;
@@ -101,7 +129,7 @@ std::vector<int16_t> alarmSound()
         chop += 62.0 / kRate;
         // a smooth throb: hard gating would splash partials all over the spectrum
         double gate = 0.675 + 0.325 * std::cos(2.0 * kPi * chop);
-        double x = 0.6 * pulse(p1, 2960.0, 0.3) + 0.4 * pulse(p2, 3110.0, 0.5);
+        double x = 0.6 * pulse1(p1, 2960.0, 0.3) + 0.4 * pulse2(p2, 3110.0, 0.5);
         v[i] = gate * x * edges(i, n, 220);
     }
     return toSamples(v);
@@ -160,6 +188,7 @@ std::vector<int16_t> jingleSound()
     const double sixteenth = double(n) / 48.0;
     const double arpStep = kRate / 60.0; // chord tones cycle 60 times a second
     auto render = [&](const Note* notes, size_t count, double amp, double duty) {
+        PulseSeries pulse;
         double pos = 0, phase = 0;
         for (size_t k = 0; k < count; ++k) {
             size_t start = size_t(pos);

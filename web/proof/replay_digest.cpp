@@ -4,6 +4,7 @@
 // frames with a hash of every frame's pixels and time, the sound requests
 // with their times, and the end state (which holds score.dat). The same
 // source is built natively and as wasm; scripts/test-web.sh compares the two.
+#include "assets/embedded.h"
 #include "proof/replay_runner.h"
 
 #include <cstdio>
@@ -51,6 +52,21 @@ std::string readablePath(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // The sound images the game loads: the native build embeds the files,
+    // the page makes them at start-up, and the two must be the same bytes.
+    const struct {
+        const char* name;
+        const unsigned char* bytes;
+        size_t size;
+    } images[] = {{"tick", tickWav, tickWavSize},
+                  {"bounce", bounceWav, bounceWavSize},
+                  {"alarm", alarmWav, alarmWavSize},
+                  {"jingle", jingleWav, jingleWavSize}};
+    for (const auto& image : images) {
+        Hash bytes;
+        for (size_t i = 0; i < image.size; ++i) bytes.add(image.bytes[i]);
+        std::printf("sound image %s: %zu bytes, hash %08x\n", image.name, image.size, bytes.value);
+    }
     int failures = 0;
     for (int i = 1; i < argc; ++i) {
         ReplayFile replay;
