@@ -12,7 +12,7 @@ target_link_libraries(bigtop PRIVATE bigtop_core bigtop_platform_web)
 target_compile_options(bigtop PRIVATE ${BIGTOP_WARNINGS})
 # ASYNCIFY lets SDL_Delay hand the thread to the browser from inside the
 # game's blocking loops; the page calls main after the player's first gesture.
-target_link_options(bigtop PRIVATE -sASYNCIFY -sENVIRONMENT=web -lidbfs.js -sINVOKE_RUN=0
+target_link_options(bigtop PRIVATE -sASYNCIFY -sASYNCIFY_IMPORTS=bigtop_web_rest -sENVIRONMENT=web -lidbfs.js -sINVOKE_RUN=0
                     -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString -sINITIAL_MEMORY=16MB
                     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/page/library.js)
 set_property(TARGET bigtop APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/library.js)

@@ -1,8 +1,9 @@
 // The web flavour: the game in a browser page. The screen is the web SDL
 // layer's 8-bit surface, copied to the page's canvas when it changed; keys
 // come from the html5 API (browser repeats dropped) with the desktop's map,
-// touch buttons from the page; every rest is an emscripten_sleep, so the
-// game's blocking loops hand the thread back to the browser. Leaving shows
+// touch buttons from the page; every rest hands the thread back to the
+// browser (ASYNCIFY), so the game's blocking loops need no rewrite, and a
+// frame's rest lasts until the game's next change or input. Leaving shows
 // the page's "thanks for playing" card instead of a launcher.
 #include "platform/platform.h"
 
@@ -12,6 +13,9 @@
 #include <emscripten/html5.h>
 
 SDL_Surface* screenSurface = nullptr;
+
+// library.js: rests for at most ms milliseconds (ASYNCIFY).
+extern "C" void bigtop_web_rest(int ms);
 
 namespace {
 
@@ -30,6 +34,10 @@ HeldKey heldKeys[maxHeldKeys];
 // snapshots still counts as held once.
 ButtonSet pressedSinceRead = 0;
 
+// The earliest tick the game named for its next change since the last rest.
+bool frameDueSet = false;
+uint32_t frameDue = 0;
+
 // The failure waits' event queue; full means new events are dropped.
 constexpr int eventQueueSize = 32;
 PlatformEvent eventQueue[eventQueueSize];
@@ -40,6 +48,13 @@ int eventCount = 0;
 Uint8 shownPixels[320 * 240];
 SDL_Color shownPalette[256];
 bool frameShown = false;
+
+// clang-format off
+EM_JS(void, webWake, (), {
+    var page = Module["bigtopPage"];
+    if (page) page.wake();
+});
+// clang-format on
 
 void queueEvent(PlatformEvent event)
 {
@@ -91,6 +106,7 @@ int buttonOfKey(const EmscriptenKeyboardEvent& event)
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     if (event->repeat) return buttonOfKey(*event) >= 0;
+    webWake();
     queueEvent(std::strcmp(event->key, "Escape") == 0 ? PlatformEvent::LeaveKey : PlatformEvent::Press);
     const int button = buttonOfKey(*event);
     if (button < 0) return EM_FALSE;
@@ -112,6 +128,7 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*)
         held.code[0] = '\0';
         known = true;
     }
+    if (known) webWake();
     return known ? EM_TRUE : EM_FALSE;
 }
 
@@ -127,7 +144,10 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
 // saved first.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
 {
-    if (event->hidden) quitRequested = true;
+    if (event->hidden) {
+        quitRequested = true;
+        webWake();
+    }
     return EM_FALSE;
 }
 
@@ -248,9 +268,16 @@ void presentFrame()
         }
     }
     webFrameDone();
-    // The frame loops run flat out on the handheld; one rest per frame gives
-    // the browser its turn and keeps every step within a rest of its time.
-    SDL_Delay(1);
+    // The frame loops run flat out on the handheld; here every frame hands
+    // the thread back to the browser, until the game's next change is due or
+    // input wakes it. Without word from the game: one timer (about 4 ms).
+    if (!frameDueSet) {
+        SDL_Delay(1);
+    } else {
+        frameDueSet = false;
+        const auto left = static_cast<int32_t>(frameDue - SDL_GetTicks());
+        if (pressedSinceRead == 0) bigtop_web_rest(left > 0 ? left : 0);
+    }
     checkQuit();
 }
 
@@ -280,6 +307,8 @@ void handOverToLauncher()
 
 void noteSoundRequest(int) {}
 
-// Each frame already hands the thread back to the browser for one timer
-// (about 4 ms), which is the finest rest a page gets.
-void frameDueBy(uint32_t) {}
+void frameDueBy(uint32_t tick)
+{
+    if (!frameDueSet || static_cast<int32_t>(tick - frameDue) < 0) frameDue = tick;
+    frameDueSet = true;
+}

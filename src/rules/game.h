@@ -21,6 +21,10 @@ constexpr int32_t ticksBetween(uint32_t from, uint32_t to) { return static_cast<
 // One call per frame; takes a step when it is due. gameOverResult = the third
 // miss ended the game, else 0.
 int32_t runGameStep();
+
+// The pace in force: the game's step interval, or the fixed crash pace
+// while a miss is being played out.
+int32_t stepIntervalNow();
 void spawnFaller();
 void updateDifficulty();
 void resetGame(GameVariant variant);

@@ -208,16 +208,18 @@ int32_t takeStep()
 
 } // namespace
 
+int32_t stepIntervalNow() { return gameState.missSequence != 0 ? crashStepInterval : gameState.stepInterval; }
+
 int32_t runGameStep()
 {
     GameState& g = gameState;
-    const int32_t interval = g.missSequence != 0 ? crashStepInterval : g.stepInterval;
+    const int32_t interval = stepIntervalNow();
     int32_t result = 0;
     if (ticksBetween(g.lastStepTime, ticks()) >= interval) result = takeStep();
 
     // The next step is due one interval after this one's work ended (a bonus flash included).
     const uint32_t now = ticks();
     if (ticksBetween(g.lastStepTime, now) >= interval) g.lastStepTime = now;
-    frameDueBy(g.lastStepTime + static_cast<uint32_t>(g.missSequence != 0 ? crashStepInterval : g.stepInterval));
+    frameDueBy(g.lastStepTime + static_cast<uint32_t>(stepIntervalNow()));
     return result;
 }

@@ -199,7 +199,8 @@ if (bench) {
   });
   const at = (q) => lateness[Math.min(lateness.length - 1, Math.floor(q * lateness.length))];
   console.log(`e2e: at the fastest pace ${lateness.length} steps came late by median ${at(0.5)} ms, ` +
-    `99 % ${at(0.99)} ms, max ${lateness[lateness.length - 1]} ms (one rest is about 4 ms)`);
+    `99 % ${at(0.99)} ms, max ${lateness[lateness.length - 1]} ms (one rest is about 4 ms); ` +
+    `the five latest: ${lateness.slice(-5).join(", ")} ms`);
 }
 
 await tapKey(page, "a");

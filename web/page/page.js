@@ -122,6 +122,11 @@ var Module = (function () {
       }
       page.lastInterval = Module._bigtopStepInterval();
     },
+    // Set while the game rests: wakes it at once (see library.js).
+    wakeGame: null,
+    wake: function () {
+      if (page.wakeGame) page.wakeGame();
+    },
     takeTouchButtons: function () {
       var held = touchHeld | touchTapped;
       touchTapped = 0;
@@ -172,6 +177,7 @@ var Module = (function () {
     function release() {
       touchHeld &= ~bit;
       button.classList.remove("held");
+      page.wake();
     }
     button.addEventListener("pointerdown", function (event) {
       event.preventDefault();
@@ -180,6 +186,7 @@ var Module = (function () {
       touchTapped |= bit;
       button.classList.add("held");
       gesture(null);
+      page.wake();
     });
     button.addEventListener("pointerup", release);
     button.addEventListener("pointercancel", release);

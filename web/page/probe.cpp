@@ -2,6 +2,7 @@
 // drawn from, so the native renderer can draw the same frame to compare.
 #include "app/modes.h"
 #include "gfx/background.h"
+#include "rules/game.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
 
@@ -35,8 +36,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopProbe()
     return text;
 }
 
-// For the timing benchmark: the tick of the last step and the interval it
-// was taken under, read after every frame, and a switch to the fastest pace.
+// For the timing benchmark: the tick of the last step and the pace in force
+// (a crash is played at its own), read after every frame, and a switch to the
+// fastest pace.
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t bigtopLastStep() { return gameState.lastStepTime; }
-extern "C" EMSCRIPTEN_KEEPALIVE int32_t bigtopStepInterval() { return gameState.stepInterval; }
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t bigtopStepInterval() { return stepIntervalNow(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void bigtopFastestPace() { gameState.stepInterval = 4; }
