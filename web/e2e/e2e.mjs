@@ -167,8 +167,9 @@ check(scale === "960px", `the canvas is enlarged by a whole factor (${scale} wid
 await page.keyboard.press("Enter");
 await page.waitForFunction(() => Module.bigtopPage.firstFrameAt > 0, { timeout: 10000 });
 const firstPicture = await page.evaluate(() => Module.bigtopPage.firstFrameAt - Module.bigtopPage.startedAt);
-const loadToReady = await page.evaluate(() => Module.bigtopPage.startedAt);
-console.log(`e2e: first picture ${firstPicture.toFixed(0)} ms after the start key (page ready ${loadToReady.toFixed(0)} ms after navigation; ${Date.now() - loadStart} ms wall)`);
+const loadToReady = await page.evaluate(() => Module.bigtopPage.readyAt);
+console.log(`e2e: first picture ${firstPicture.toFixed(0)} ms after the start key; the page was ready for it ` +
+  `${loadToReady.toFixed(0)} ms after navigation (${Date.now() - loadStart} ms wall with the test's own steps)`);
 
 await waitFor(page, (s) => field(s, "mode") !== "-1", 5000, "attract mode runs");
 let cpu = null;
@@ -284,7 +285,8 @@ await browser.close();
 server.close();
 rmSync(profile, { recursive: true, force: true });
 if (bench) {
-  console.log(`bench: first picture ${firstPicture.toFixed(0)} ms after the start`);
+  console.log(`bench: first picture ${firstPicture.toFixed(0)} ms after the start (goal 1200 ms; ` +
+    `the game's own start-up pause is 900 ms); the cover was ready ${loadToReady.toFixed(0)} ms after navigation`);
   if (cpu !== null) console.log(`bench: main thread ${(100 * cpu).toFixed(1)} % busy in attract mode`);
 }
 if (failures.length > 0) {

@@ -86,6 +86,7 @@ var Module = (function () {
   }
 
   var page = {
+    readyAt: 0,
     firstFrameAt: 0,
     startedAt: 0,
     frames: 0,
@@ -248,6 +249,7 @@ var Module = (function () {
           fs.syncfs(false, function () {});
         }
         ready = true;
+        page.readyAt = performance.now();
         if (sessionStorage.getItem(againKey)) {
           sessionStorage.removeItem(againKey);
           start();
