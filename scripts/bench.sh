@@ -5,12 +5,14 @@
 #   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench),
 #               on classic SDL 1.2 and on sdl12-compat
 #   idle        CPU-seconds per second in attract mode and a quiet game at 1x and 3x, and step lateness (bench/idle_cpu.sh)
+#   latency     a key press to the window showing the catcher's move, at 1x and 3x (bench/latency.sh)
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
 [ -f CMakeLists.txt ] && [ -d bench ] || { echo "bench.sh: run it from the repository root"; exit 2; }
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIGTOP_BENCH=ON -DBIGTOP_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$jobs" --target bigtop bigtop_bench bigtop_step_bench bigtop_startup_bench >/dev/null
+cmake --build build-bench -j"$jobs" --target bigtop bigtop_bench bigtop_step_bench bigtop_startup_bench \
+  bigtop_latency_bench >/dev/null
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 log=$(mktemp)
@@ -28,5 +30,7 @@ fi
 status=0
 bench/idle_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+bench/latency.sh build-bench/bigtop build-bench/bench/bigtop_latency_bench 200 | tee -a "$log" || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 echo "== summary"
-grep -E ' ratio|CPU-seconds|lateness|first frame: median' "$log"
+grep -E ' ratio|CPU-seconds|lateness|first frame: median|key to picture|== at' "$log"

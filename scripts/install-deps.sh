@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ make cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-utils
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth xdotool imagemagick x11-utils
              clang clang-format clang-tidy cppcheck valgrind libclang-rt-dev libsdl1.2-compat
              dpkg-dev file lintian appstream desktop-file-utils
              g++-arm-linux-gnueabi g++-aarch64-linux-gnu qemu-user)
