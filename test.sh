@@ -87,10 +87,14 @@ handheldBuild() {
 stage "desktop build and tests under ASan and UBSan (classic SDL 1.2)" desktopTests
 stage "the same binaries on sdl12-compat" compatTests
 stage "handheld build" handheldBuild
-stage "ARM: cross builds and unit tests under qemu" scripts/test-arm.sh
 awaitBackground "house style and static analysis"
+# The ARM builds and their tests under qemu keep both cores busy; the stages
+# after them leave one mostly idle (one fuzzer at a time, memcheck, the page
+# waiting on the game's clock), so they share the machine.
+inBackground "ARM: cross builds and unit tests under qemu" scripts/test-arm.sh
 # 40 s of fuzzing (both targets) keeps the whole command within 15 minutes
 # on two cores; scripts/proof.sh alone fuzzes for a minute.
 stage "proof: fuzzing, memcheck" env PROOF_SKIP=tests PROOF_FUZZ_SECONDS="${PROOF_FUZZ_SECONDS:-40}" scripts/proof.sh
 stage "package: .deb, metainfo, source tarball" scripts/test-package.sh
 stage "web: replays natively and as wasm, the page in Chromium" scripts/test-web.sh
+awaitBackground "ARM: cross builds and unit tests under qemu"
