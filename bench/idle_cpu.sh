@@ -22,8 +22,9 @@ trap cleanup EXIT
 . "$(dirname "$(readlink -f "$0")")/../scripts/private-display.sh"
 hz=$(getconf CLK_TCK)
 cpuTicks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
-# The game's own thread, without the audio thread (which the dummy driver
-# wakes every few milliseconds whatever the game does).
+# The game's own thread, without the library's: classic SDL 1.2 runs a timer
+# thread from SDL_INIT_TIMER on that wakes every millisecond whatever the
+# game does, and the audio thread wakes for every buffer.
 mainTicks() { awk '{print $14 + $15}' "/proc/$game/task/$game/stat"; }
 
 # measure MODE SCALE SCREEN
