@@ -211,6 +211,41 @@ const laneBefore = field(state, "lane");
 await tapKey(page, "ArrowRight");
 state = await probe(page);
 check(field(state, "lane") !== laneBefore || laneBefore === "2", `Right moves the catcher (lane ${laneBefore} -> ${field(state, "lane")})`);
+if (bench) {
+  // Key to canvas: from a key event's own time stamp (taken before any
+  // handler runs; the game's handler and the frame it wakes run before a
+  // listener added now would) to the first picture put on the canvas after
+  // it, for presses that moved the catcher.
+  await page.evaluate(() => {
+    const shown = Module.bigtopPage.showFrame;
+    window.bigtopShownTimes = [];
+    window.bigtopKeyTime = 0;
+    window.addEventListener("keydown", (event) => { window.bigtopKeyTime = event.timeStamp; }, true);
+    Module.bigtopPage.showFrame = (pixels, palette) => {
+      shown(pixels, palette);
+      window.bigtopShownTimes.push(performance.now());
+    };
+  });
+  const delays = [];
+  let towards = "ArrowLeft";
+  for (let i = 0; i < 20; ++i) {
+    const before = field(await probe(page), "lane");
+    await tapKey(page, towards);
+    const after = field(await probe(page), "lane");
+    const delay = await page.evaluate(() => {
+      const first = window.bigtopShownTimes.find((t) => t >= window.bigtopKeyTime);
+      return first === undefined ? -1 : first - window.bigtopKeyTime;
+    });
+    if (after !== before && delay >= 0) delays.push(delay);
+    towards = towards === "ArrowLeft" ? "ArrowRight" : "ArrowLeft"; // back, or away from an edge
+    await sleep(37 + 11 * (i % 5)); // not in step with the game's own beat
+  }
+  delays.sort((a, b) => a - b);
+  if (delays.length > 0) {
+    console.log(`e2e: key to canvas over ${delays.length} moves: median ${delays[delays.length >> 1].toFixed(2)} ms, ` +
+      `max ${delays[delays.length - 1].toFixed(2)} ms`);
+  }
+}
 await sleep(300);
 await compareWithNative(page, "mono game");
 await tapKey(page, "s");

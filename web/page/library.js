@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
       var page = Module["bigtopPage"];
       var done = false;
       var timer = 0;
+      if (page && page.touchWaiting()) ms = 0;
       function finish() {
         if (done) return;
         done = true;

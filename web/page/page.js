@@ -20,6 +20,7 @@ var Module = (function () {
   var started = false;
   var touchHeld = 0;
   var touchTapped = 0;
+  var touchChanged = false;
 
   // ---- Sound: one gain per mixer channel, one buffer per sound image ----
   var audio = {
@@ -131,7 +132,12 @@ var Module = (function () {
     takeTouchButtons: function () {
       var held = touchHeld | touchTapped;
       touchTapped = 0;
+      touchChanged = false;
       return held;
+    },
+    // A touch the game has not read yet: its next rest must not wait.
+    touchWaiting: function () {
+      return touchChanged;
     },
     showThanks: function () {
       thanks.hidden = false;
@@ -177,6 +183,7 @@ var Module = (function () {
     var bit = 1 << Number(button.dataset.button);
     function release() {
       touchHeld &= ~bit;
+      touchChanged = true;
       button.classList.remove("held");
       page.wake();
     }
@@ -185,6 +192,7 @@ var Module = (function () {
       if (button.setPointerCapture) button.setPointerCapture(event.pointerId);
       touchHeld |= bit;
       touchTapped |= bit;
+      touchChanged = true;
       button.classList.add("held");
       gesture(null);
       page.wake();
