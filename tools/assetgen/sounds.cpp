@@ -22,8 +22,10 @@ constexpr double kPeak = 0.49;
 // between 15 and 19 kHz so none reaches the Nyquist frequency. The weights
 // are kept while f and d stay the same, and the series is summed by
 // Clenshaw's recurrence (one cosine a sample instead of one a harmonic), so
-// the browser can make the sounds in a blink at start-up. Only + and * after
-// the weights: the same bits on every IEEE machine.
+// the browser can make the sounds in a blink at start-up. Past the C
+// library's sines and cosines it is only + and *, so builds agree to the bit
+// unless their maths libraries differ; the web tests compare the page's
+// sounds with the files.
 class PulseSeries {
   public:
     double operator()(double p, double f, double duty)
