@@ -9,17 +9,8 @@
 set -euo pipefail
 bigtop=$(readlink -f "$1")
 seconds=${2:-10}
-for tool in Xvfb xwininfo xdotool; do
-  command -v "$tool" >/dev/null || { echo "idle_cpu.sh: needs $tool"; exit 77; }
-done
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$(readlink -f "$0")")/../scripts/private-display.sh"
+startWindowSession Xvfb xwininfo xdotool
 hz=$(getconf CLK_TCK)
 cpuTicks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
 # The game's own thread, without the library's: classic SDL 1.2 runs a timer

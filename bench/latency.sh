@@ -9,17 +9,8 @@ set -euo pipefail
 bigtop=$(readlink -f "$1")
 bench=$(readlink -f "$2")
 presses=${3:-100}
-for tool in Xvfb xwininfo xdotool; do
-  command -v "$tool" >/dev/null || { echo "latency.sh: needs $tool"; exit 77; }
-done
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$(readlink -f "$0")")/../scripts/private-display.sh"
+startWindowSession Xvfb xwininfo xdotool
 # measure SCALE SCREEN
 measure() {
   startPrivateDisplay 180 "$2"

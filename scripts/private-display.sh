@@ -1,5 +1,23 @@
-# Sourced by the scripts that run the real game in a window: starts a
-# private Xvfb display (1280x1024 unless $2 names another WIDTHxHEIGHT) for
+# Sourced by the scripts that run the real game in a window.
+#
+# startWindowSession TOOL...: exits with status 77 (skipped) when a tool is
+# missing, makes a scratch folder in work, and on exit stops the game (pid in
+# game) and the display (pid in xvfb) and removes the folder.
+startWindowSession() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$(basename "$0"): needs $tool"; exit 77; }
+  done
+  work=$(mktemp -d)
+  trap stopWindowSession EXIT
+}
+stopWindowSession() {
+  [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# startPrivateDisplay FIRST [WIDTHxHEIGHT]: starts a private Xvfb display (1280x1024 unless $2 names another WIDTHxHEIGHT) for
 # the rest of the script, on the first free display number from $1 on,
 # exports DISPLAY and leaves its pid in xvfb for the caller's cleanup.
 startPrivateDisplay() {

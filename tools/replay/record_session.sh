@@ -8,19 +8,8 @@ set -euo pipefail
 bigtop=$(readlink -f "$1")
 replayTool=$(readlink -f "$2")
 out=$(readlink -f "$3")
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "needs $tool"; exit 77; }
-done
-
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "$(readlink -f "$0")")/../../scripts/private-display.sh"
+startWindowSession Xvfb xdotool xwininfo
 startPrivateDisplay 140
 
 (cd "$work" && BIGTOP_RECORD="$work/session.replay" SDL_AUDIODRIVER=dummy exec "$bigtop" >/dev/null 2>&1) & game=$!
