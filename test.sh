@@ -88,13 +88,15 @@ stage "desktop build and tests under ASan and UBSan (classic SDL 1.2)" desktopTe
 stage "the same binaries on sdl12-compat" compatTests
 stage "handheld build" handheldBuild
 awaitBackground "house style and static analysis"
+# 40 s of fuzzing (both targets side by side, a core each) keeps the whole
+# command within 15 minutes on two cores; scripts/proof.sh alone fuzzes for
+# a minute.
+stage "proof: fuzzing" env PROOF_SKIP=tests,valgrind PROOF_FUZZ_SECONDS="${PROOF_FUZZ_SECONDS:-40}" scripts/proof.sh
 # The ARM builds and their tests under qemu keep both cores busy; the stages
-# after them leave one mostly idle (one fuzzer at a time, memcheck, the page
-# waiting on the game's clock), so they share the machine.
+# after them leave one mostly idle (memcheck, the package's single build, the
+# page waiting on the game's clock), so they share the machine.
 inBackground "ARM: cross builds and unit tests under qemu" scripts/test-arm.sh
-# 40 s of fuzzing (both targets) keeps the whole command within 15 minutes
-# on two cores; scripts/proof.sh alone fuzzes for a minute.
-stage "proof: fuzzing, memcheck" env PROOF_SKIP=tests PROOF_FUZZ_SECONDS="${PROOF_FUZZ_SECONDS:-40}" scripts/proof.sh
+stage "proof: memcheck" env PROOF_SKIP=tests,fuzz scripts/proof.sh
 stage "package: .deb, metainfo, source tarball" scripts/test-package.sh
 stage "web: replays natively and as wasm, the page in Chromium" scripts/test-web.sh
 awaitBackground "ARM: cross builds and unit tests under qemu"

@@ -3,8 +3,8 @@
 #   1. the unit tests (replays, allocation check and soak included) built with
 #      AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/ (or in
 #      PROOF_BUILD, which ./test.sh sets to its own sanitized test build);
-#   2. the two score.dat fuzz targets (clang, libFuzzer) for about a minute in
-#      all, three quarters of it from memory, in build-fuzz/;
+#   2. the two score.dat fuzz targets (clang, libFuzzer) side by side for a
+#      minute, one from memory and one through real files, in build-fuzz/;
 #   3. a short real run of the desktop game under valgrind memcheck, in build-valgrind/.
 # Any sanitizer finding, fuzzer crash, memcheck error or definite leak fails.
 # PROOF_FUZZ_SECONDS changes the fuzzing time; PROOF_SKIP=tests,fuzz,valgrind skips parts.
@@ -43,24 +43,27 @@ if [[ $skip != *,fuzz,* ]]; then
     CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_FUZZ=ON -DBIGTOP_TESTS=OFF \
       -DBIGTOP_BENCH=OFF >/dev/null
     cmake --build build-fuzz -j"$jobs" --target score_bytes_fuzz score_file_fuzz
-    # Most of the time to the in-memory target, which runs many times faster;
-    # the file-level one keeps the I/O paths and the initials entry covered.
-    fileSeconds=$((fuzzSeconds / 4 > 0 ? fuzzSeconds / 4 : 1))
-    bytesSeconds=$((fuzzSeconds - fileSeconds > 0 ? fuzzSeconds - fileSeconds : 1))
-    for target in "score_bytes_fuzz:$bytesSeconds" "score_file_fuzz:$fileSeconds"; do
-      name=${target%%:*} seconds=${target#*:}
-      work=$(mktemp -d)
+    # Both targets side by side, each for the whole time: the in-memory one
+    # runs many times faster, the file-level one keeps the I/O paths and the
+    # initials entry covered.
+    fuzzWork=$(mktemp -d)
+    for name in score_bytes_fuzz score_file_fuzz; do
+      mkdir -p "$fuzzWork/$name/corpus"
       # New inputs go to the scratch corpus; the committed seeds are only read.
-      if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$work/" "$work" "$root/fuzz/corpus" >"$work/log" 2>&1; then
-        tail -60 "$work/log"
-        echo "proof.sh: $name found a crash; the input is kept in $work"
+      "build-fuzz/fuzz/$name" -max_total_time="$fuzzSeconds" -print_final_stats=1 \
+        -artifact_prefix="$fuzzWork/$name/" "$fuzzWork/$name/corpus" "$root/fuzz/corpus" >"$fuzzWork/$name/log" 2>&1 &
+      echo $! >"$fuzzWork/$name/pid"
+    done
+    for name in score_bytes_fuzz score_file_fuzz; do
+      if ! wait "$(cat "$fuzzWork/$name/pid")"; then
+        tail -60 "$fuzzWork/$name/log"
+        echo "proof.sh: $name found a crash; the input is kept in $fuzzWork/$name"
         exit 1
       fi
       awk -v name="$name" '/stat::number_of_executed_units/ { runs = $2 } /stat::average_exec_per_sec/ { rate = $2 }
-        END { printf "%s: %d inputs, %d per second\n", name, runs, rate }' "$work/log"
-      rm -rf "$work"
+        END { printf "%s: %d inputs, %d per second\n", name, runs, rate }' "$fuzzWork/$name/log"
     done
+    rm -rf "$fuzzWork"
   else
     echo "proof.sh: no clang++, fuzzing skipped"
   fi
