@@ -22,26 +22,16 @@ mainTicks() { awk '{print $14 + $15}' "/proc/$game/task/$game/stat"; }
 measure() {
   local mode=$1 scale=$2 screen=$3
   startPrivateDisplay 170 "$screen"
-  sleep 1
-  local try
-  # A fresh Xvfb on a loaded machine now and then refuses the first client.
-  for try in 1 2 3 4 5 6; do
-    rm -f "$work/record" "$work/timing"
-    (cd "$work" && BIGTOP_RECORD="$work/record" BIGTOP_TIMING="$work/timing" SDL_AUDIODRIVER=dummy \
-      exec "$bigtop" >"$work/out" 2>&1) &
-    game=$!
-    for _ in $(seq 300); do
-      grep -q 'first frame' "$work/record" 2>/dev/null && break
-      kill -0 "$game" 2>/dev/null || break
-      grep -q 'not initialised' "$work/out" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q 'first frame' "$work/record" && break
-    kill "$game" 2>/dev/null || true
-    wait "$game" 2>/dev/null || true
-    game=
+  rm -f "$work/record" "$work/timing"
+  (cd "$work" && BIGTOP_RECORD="$work/record" BIGTOP_TIMING="$work/timing" SDL_AUDIODRIVER=dummy \
+    exec "$bigtop" >"$work/out" 2>&1) &
+  game=$!
+  for _ in $(seq 300); do
+    grep -q 'first frame' "$work/record" 2>/dev/null && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
   done
-  [ -n "$game" ] || { echo "idle_cpu.sh: no frame shown"; exit 1; }
+  grep -q 'first frame' "$work/record" 2>/dev/null || { cat "$work/out"; echo "idle_cpu.sh: no frame shown"; exit 1; }
   if [ "$mode" = game ]; then
     xdotool search --sync --name 'Big Top Bounce' windowfocus --sync >/dev/null 2>&1 || true
     xdotool keydown a; sleep 0.2; xdotool keyup a

@@ -52,12 +52,12 @@ step "control data and contents"
 control=$(dpkg-deb -f "$deb")
 echo "$control" | grep -E '^(Version|Section|Depends):'
 for field in "Package: bigtop" "Version: ${version}-1" "Section: games" "Priority: optional"; do
-  echo "$control" | grep -qx "$field" || fail "control lacks '$field'"
+  grep -qx "$field" <<<"$control" || fail "control lacks '$field'"
 done
 depends=$(echo "$control" | sed -n 's/^Depends: //p')
-echo "$depends" | grep -qE '(^|, )libsdl1\.2debian \([^)]*\) \| libsdl1\.2-compat-shim(,|$)' || fail "SDL 1.2 not as classic-or-compat: $depends"
-echo "$depends" | grep -qE '(^|, )libsdl-mixer1\.2( \(|,|$)' || fail "no SDL_mixer 1.2 in: $depends"
-echo "$depends" | grep -qE '(^|, )libc6 \(>= ' || fail "no versioned libc6 in: $depends"
+grep -qE '(^|, )libsdl1\.2debian \([^)]*\) \| libsdl1\.2-compat-shim(,|$)' <<<"$depends" || fail "SDL 1.2 not as classic-or-compat: $depends"
+grep -qE '(^|, )libsdl-mixer1\.2( \(|,|$)' <<<"$depends" || fail "no SDL_mixer 1.2 in: $depends"
+grep -qE '(^|, )libc6 \(>= ' <<<"$depends" || fail "no versioned libc6 in: $depends"
 dpkg-deb -c "$deb" >"$work/contents"
 # Mode, owner and path of every file a player and Debian expect.
 for entry in \
@@ -87,9 +87,9 @@ lintian --fail-on error "$deb"
 step "installed into a scratch root"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-file "$root/usr/games/bigtop" | grep -q ', stripped' || fail "the installed binary is not stripped"
+grep -q ', stripped' <<<"$(file "$root/usr/games/bigtop")" || fail "the installed binary is not stripped"
 [ "$("$root/usr/games/bigtop" --version)" = "bigtop $version" ] || fail "the installed game does not say it is $version"
-zcat "$root/usr/share/doc/bigtop/changelog.gz" | grep -q "^$version " || fail "changelog.gz has no $version entry"
+grep -q "^$version " <<<"$(zcat "$root/usr/share/doc/bigtop/changelog.gz")" || fail "changelog.gz has no $version entry"
 desktop-file-validate "$root/usr/share/applications/$appId.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$appId.metainfo.xml"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$appId.metainfo.xml" || fail "metainfo lacks release $version"

@@ -36,7 +36,7 @@ startPrivateDisplay 120
 
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | head -1 || true)
+  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | sed -n 1p || true)
   [ -n "$wid" ] && break; sleep 0.1
 done
 [ -n "$wid" ] || fail "no window titled Big Top Bounce"
@@ -124,6 +124,6 @@ status=0; wait "$game" || status=$?
 game=""
 [ "$status" = 0 ] || fail "exit status $status"
 [ "$(stat -c %s "$work/score.dat")" = 80 ] || fail "score.dat is not 80 bytes"
-head -c 3 "$work/score.dat" | grep -q '^BCA$' || fail "score.dat does not start with the entry BCA: $(od -c "$work/score.dat" | head -2)"
+[ "$(head -c 3 "$work/score.dat")" = BCA ] || fail "score.dat does not start with the entry BCA: $(od -c "$work/score.dat" | head -2)"
 [ -s "$work/stdout" ] && fail "unexpected standard output: $(cat "$work/stdout")"
 echo "real window: all checks passed"
