@@ -24,6 +24,7 @@
 
 // Last: Xlib's macros (Bool, None, Status) would break the headers above.
 #include <SDL_syswm.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -57,8 +58,8 @@ std::vector<std::string> testDisplays()
 }
 
 struct Screen {
-    int display;  // which of the private displays
-    int width;    // its size, as the fixture makes it
+    int display; // which of the private displays
+    int width;   // its size, as the fixture makes it
     int height;
     int windowed; // the enlargement a window gets there
     int full;     // and full screen
@@ -119,8 +120,8 @@ class DesktopWindow : public testing::TestWithParam<std::tuple<Screen, bool>> {
         shown.width = attributes.width;
         shown.height = attributes.height;
         shown.rgb.resize(static_cast<size_t>(shown.width) * shown.height);
-        const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
-                           image->green_mask == 0xff00 && image->blue_mask == 0xff;
+        const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                           image->blue_mask == 0xff;
         for (int y = 0; y < shown.height; ++y) {
             uint32_t* out = shown.rgb.data() + static_cast<size_t>(y) * shown.width;
             if (plain) {
@@ -263,7 +264,7 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<Screen, bool>>& info)
            (std::get<1>(info.param) ? "FullScreen" : "Windowed");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScale, DesktopWindow, testing::Combine(testing::ValuesIn(screens), testing::Values(false, true)),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(EveryScale, DesktopWindow,
+                         testing::Combine(testing::ValuesIn(screens), testing::Values(false, true)), nameOf);
 
 } // namespace
