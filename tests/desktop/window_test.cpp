@@ -65,12 +65,12 @@ struct Screen {
     int full;     // and full screen
 };
 // Windows leave room for panels (nine tenths of the width, 85 % of the
-// height); full screen uses all of it.
+// height); full screen uses all of it, and centres the picture.
 const Screen screens[] = {
-    {0, 1600, 1200, 4, 4},
-    {1, 1100, 850, 3, 3},
-    {2, 800, 600, 2, 2},
-    {3, 400, 300, 1, 1},
+    {0, 1600, 1200, 4, 4},                       // borders all round
+    {1, 1100, 850, 3, 3},  {2, 1280, 720, 2, 3}, // full screen: borders left and right only
+    {3, 640, 480, 1, 2},                         // full screen: no border at all
+    {4, 400, 300, 1, 1},
 };
 
 struct Shown {
