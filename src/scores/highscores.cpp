@@ -392,6 +392,21 @@ void saveHighScores()
     syncDirectory(dir);
 }
 
+int highScorePlace(const HighScoreTable& table, int first, int32_t score)
+{
+    int place = first + 4;
+    if (score <= table[place].score) return -1;
+    while (place > first && score > table[place - 1].score) --place;
+    return place;
+}
+
+void insertHighScore(HighScoreTable& table, int first, int place, const HighScoreEntry& entry)
+{
+    // Lowest first, so each entry moves whole into the place below.
+    for (int i = first + 4; i > place; --i) table[i] = table[i - 1];
+    table[place] = entry;
+}
+
 int32_t topScoreGameA() { return highScores[0].score; }
 
 void drawHighScorePage()
