@@ -216,11 +216,10 @@ Read readScoreFile(const char* path, HighScoreTable& table, struct stat& info)
     FileBytes bytes = {};
     size_t got = 0;
     Read result = Read::Table;
-    if (fstat(fd, &info) != 0) {
-        result = Read::Failed;
-    } else if (!S_ISREG(info.st_mode)) {
+    const bool looked = fstat(fd, &info) == 0;
+    if (looked && !S_ISREG(info.st_mode)) {
         result = Read::NotAFile;
-    } else if (!readUpTo80(fd, bytes, got)) {
+    } else if (!looked || !readUpTo80(fd, bytes, got)) {
         result = Read::Failed;
     }
     const int error = errno;
