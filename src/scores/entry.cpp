@@ -38,26 +38,11 @@ char stepSymbol(char c, int step)
     return entrySymbols[(symbolIndex(c) + step + entrySymbolCount) % entrySymbolCount];
 }
 
-// Where the new score goes in the half starting at `first`, or -1 when it
-// does not beat the half's last entry. Equal scores stay above the new one.
-int insertionIndex(int first, int32_t score)
-{
-    int place = first + 4;
-    if (score <= highScores[place].score) return -1;
-    while (place > first && score > highScores[place - 1].score) --place;
-    return place;
-}
-
 // Makes room in the half and puts the score in as the entry starts it.
 HighScoreEntry& insertEntry(int first, int place, int32_t score)
 {
-    // Lowest first, so each entry moves whole into the place below; the
-    // half's old last entry drops out and the other half is never touched.
-    for (int i = first + 4; i > place; --i) highScores[i] = highScores[i - 1];
-    HighScoreEntry& entry = highScores[place];
-    std::memcpy(entry.name, "AAA", 4);
-    entry.score = score;
-    return entry;
+    insertHighScore(highScores, first, place, {"AAA", score});
+    return highScores[place];
 }
 
 int halfStart() { return gameState.variant == GameA ? 0 : 5; }
@@ -116,7 +101,7 @@ int32_t enterHighScore(int32_t score)
 {
     earnedScore = EarnedScore::None;
     const int first = halfStart();
-    const int place = insertionIndex(first, score);
+    const int place = highScorePlace(highScores, first, score);
     if (place < 0) return 3;
 
     HighScoreEntry& entry = insertEntry(first, place, score);
@@ -141,7 +126,7 @@ void saveEarnedScoreOnQuit()
         // Over, and the entry not yet open (the game-over alarms): the score
         // goes in as the entry would start it.
         const int first = halfStart();
-        const int place = insertionIndex(first, gameState.score);
+        const int place = highScorePlace(highScores, first, gameState.score);
         if (place < 0) return;
         insertEntry(first, place, gameState.score);
         saveHighScores();

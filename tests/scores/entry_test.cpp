@@ -278,6 +278,7 @@ ssize_t failingWrite(int, const void*, size_t)
 TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
 {
     writeFile("score.dat", fileBytesOf(startTable));
+    loadHighScores(); // as start-up does: a save takes in what others saved since
     scoreFileWrite = failingWrite;
     script({{0, b}, {1, 0}});
     testing::internal::CaptureStderr();
