@@ -20,7 +20,7 @@ function(bigtop_page target site)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXTRA_LIBRARIES;EXTRA_FILES;SCRIPTS")
   target_link_libraries(${target} PRIVATE bigtop_core bigtop_platform_web)
   target_compile_options(${target} PRIVATE ${BIGTOP_WARNINGS})
-  set(libraries ${BIGTOP_PAGE_DIR}/library.js ${arg_EXTRA_LIBRARIES})
+  set(libraries ${WEBSDL_CLOCK_JS} ${BIGTOP_PAGE_DIR}/library.js ${arg_EXTRA_LIBRARIES})
   list(TRANSFORM libraries PREPEND "--js-library=" OUTPUT_VARIABLE libraryOptions)
   # ASYNCIFY lets SDL_Delay hand the thread to the browser from inside the
   # game's blocking loops; the page calls main after the player's first

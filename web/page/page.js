@@ -244,7 +244,8 @@ var Module = (function () {
         place(fullscreenButton, (width - buttonWidth) / 2, picture.y + picture.h + gap, buttonWidth, buttonHeight);
       }
     }
-    place(canvas, picture.x, picture.y, picture.w, picture.h);
+    var snap = function (v) { return Math.round(v * ratio) / ratio; };
+    canvas.style.transform = "translate(" + snap(picture.x) + "px, " + snap(picture.y) + "px) scale(" + factor / ratio + ")";
     place(cover, picture.x, picture.y, picture.w, picture.h);
     place(thanks, picture.x, picture.y, picture.w, picture.h);
     page.factor = factor;
@@ -402,9 +403,11 @@ var Module = (function () {
     if (document.hidden) audio.context.suspend().catch(function () {});
     else if (started) audio.context.resume().catch(function () {});
   });
-  // Leaving the page ends the game where it stands; a score being entered is saved.
-  window.addEventListener("pagehide", function (event) {
-    if (!started || !thanks.hidden || event.persisted) return;
+  // Leaving the page (closed, reloaded, navigated away) ends the game where
+  // it stands, as closing the desktop window does: a score being entered is
+  // saved. Only hiding it pauses.
+  window.addEventListener("pagehide", function () {
+    if (!started || !thanks.hidden || page.closing) return;
     page.closing = true;
     try {
       Module._bigtopPageClosing();
@@ -418,6 +421,10 @@ var Module = (function () {
     } catch (e) {
       /* no score.dat yet, or no storage: nothing to keep */
     }
+  });
+  // A page brought back from the back-forward cache has no game left.
+  window.addEventListener("pageshow", function (event) {
+    if (event.persisted && page.closing) location.reload();
   });
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
