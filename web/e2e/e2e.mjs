@@ -1,11 +1,15 @@
 // The page in real Chromium (headless, puppeteer-core, the DevTools protocol
 // where a browser state is needed), one behaviour per run:
-//   node e2e.mjs --test NAME --site SITE_DIR --screenshot-tool TOOL [--chromium PATH] [--bench]
+//   node e2e.mjs --test NAME --site SITE_DIR --screenshot-tool TOOL [--browser STATE | --chromium PATH] [--bench]
+// --browser names the state file of the Chromium that browser.mjs started for
+// the whole run; without it the test starts its own.
 // SITE_DIR is the test page (site-test): the public page plus the hooks of
 // tests/web (the game's state, the button snapshots it read, a faster clock,
 // a record of every frame). Expected pictures come from the native renderer
 // (bigtop-screenshot) and the game's rules, never from the page under test.
 // Exit status 77: Chromium cannot start here (a failure when CI is set).
+// Each test runs in a browser context of its own: storage, service workers
+// and windows of its own, so tests can share the browser at the same time.
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -13,6 +17,7 @@ import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { chromiumFlags } from "./chromium.mjs";
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -22,10 +27,12 @@ const testName = option("--test");
 const siteDir = resolve(option("--site", "build-web/site-test"));
 const screenshotTool = option("--screenshot-tool", "build-test/tools/screenshot/bigtop-screenshot");
 const chromium = option("--chromium", process.env.BIGTOP_CHROMIUM || "/usr/bin/chromium");
+const browserState = option("--browser");
 const bench = process.argv.includes("--bench");
 const failures = [];
+const began = Date.now();
 const check = (ok, what) => {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${process.env.BIGTOP_E2E_TIMES ? ` [${Date.now() - began} ms]` : ""}`);
   if (!ok) failures.push(what);
   return ok;
 };
@@ -66,32 +73,32 @@ const server = createServer(async (request, response) => {
 await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const address = `http://127.0.0.1:${server.address().port}/`;
 
-const profile = mkdtempSync(join(tmpdir(), "bigtop-chromium-"));
-let browser;
-try {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    userDataDir: profile,
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--force-color-profile=srgb",
-      "--autoplay-policy=no-user-gesture-required", "--disable-renderer-backgrounding",
-      "--disable-background-timer-throttling"],
-  });
-} catch (error) {
-  console.log(`e2e: Chromium cannot start here: ${error.message.split("\n")[0]}`);
+function cannotStart(why) {
+  console.log(`e2e: Chromium cannot start here: ${why}`);
   server.close();
-  rmSync(profile, { recursive: true, force: true });
   if (process.env.CI) {
     console.log("e2e: CI is set, so this is a failure, not a skip");
     process.exit(1);
   }
   process.exit(77);
 }
+let browser;
+let profile = null;
+if (browserState) {
+  const state = existsSync(browserState) ? JSON.parse(readFileSync(browserState, "utf8")) : { unavailable: "not started" };
+  if (state.unavailable) cannotStart(state.unavailable);
+  browser = await puppeteer.connect({ browserWSEndpoint: state.ws }).catch((error) => cannotStart(error.message));
+} else {
+  profile = mkdtempSync(join(tmpdir(), "bigtop-chromium-"));
+  browser = await puppeteer.launch({ executablePath: chromium, userDataDir: profile, headless: true,
+    ignoreDefaultArgs: ["--headless"], args: chromiumFlags })
+    .catch((error) => cannotStart(error.message.split("\n")[0]));
+}
+const context = await browser.createBrowserContext();
 
 // ---- Helpers ----
-async function openPage(name, device, context = browser) {
-  const page = await context.newPage();
+async function openPage(name, device, within = context) {
+  const page = await within.newPage();
   page.on("console", (message) => {
     if (message.type() === "error") failures.push(`${name}: console error: ${message.text()}`);
   });
@@ -351,8 +358,8 @@ tests.EveryScreen = async () => {
     { name: "tablet landscape 1024x768 at 2", touch: true, w: 1024, h: 768, dpr: 2, k: 4 },
   ];
   const shots = option("--shots");
-  for (const touch of [false, true]) {
-    // One page per kind of screen: the later sizes are changes it must follow.
+  // One page per kind of screen, side by side: the later sizes are changes it must follow.
+  await Promise.all([false, true].map(async (touch) => {
     const group = screens.filter((s) => s.touch === touch);
     const first = group[0];
     const page = await openPage(`screens ${touch ? "touch" : "desktop"}`, {
@@ -403,14 +410,21 @@ tests.EveryScreen = async () => {
       const devicePixels = c.w * layout.dpr;
       check(Math.abs(devicePixels - 320 * screen.k) < 0.01 && Math.abs(c.h * layout.dpr - 240 * screen.k) < 0.01,
         `${n}: the picture is ${screen.k}x in device pixels (${devicePixels.toFixed(2)} wide)`);
-      // Crisp: on the screen every game pixel is a k x k square of its colour.
-      const shot = readPng(await page.screenshot({ type: "png", captureBeyondViewport: false }));
+      // Crisp: on the screen every game pixel is a k x k square of its colour
+      // (read again should the game have shown a frame meanwhile).
+      let shot;
+      let pixels = await canvasRgb(page);
+      for (let tries = 0; tries < 3; ++tries) {
+        shot = readPng(await page.screenshot({ type: "png", optimizeForSpeed: true }));
+        const again = await canvasRgb(page);
+        if (again.every((v, i) => v === pixels[i])) break;
+        pixels = again;
+      }
       if (shots) {
         const { writeFileSync } = await import("node:fs");
         writeFileSync(join(shots, `${n.replace(/[^a-z0-9.]+/gi, "-")}.png`),
           await page.screenshot({ type: "png" }));
       }
-      const pixels = await canvasRgb(page);
       const k = screen.k;
       const left = Math.round(c.x * layout.dpr);
       const top = Math.round(c.y * layout.dpr);
@@ -427,7 +441,7 @@ tests.EveryScreen = async () => {
       check(blurred === 0, `${n}: every game pixel shows as a crisp ${k}x${k} square (${blurred} device pixels off)`);
     }
     await page.close();
-  }
+  }));
 };
 
 // 2. A hidden page pauses, never ends; shown again it goes on where it was.
@@ -440,25 +454,29 @@ tests.HiddenPagePauses = async () => {
   const hidden = await state(page);
   const framesHidden = await page.evaluate(() => Module.bigtopTest.frames);
   const audioHidden = await page.evaluate(() => Module.bigtopAudio.context.state);
-  await sleep(600); // 4.8 s of the game's time at this pace
+  await sleep(300); // 2.4 s of the game's time at this pace
   const later = await state(page);
   const framesLater = await page.evaluate(() => Module.bigtopTest.frames);
   check(later === hidden, `hidden, the game stands still (${hidden.split(" lit=")[0]} -> ${later.split(" lit=")[0]})`);
   check(framesLater === framesHidden, `hidden, no frame is made (${framesLater - framesHidden})`);
   check(audioHidden === "suspended", `hidden, the sound is suspended (${audioHidden})`);
+  const shownAt = Date.now();
   await setWindow(page, "normal");
+  const shown = await state(page);
+  const bound = 8 * (Date.now() - shownAt) + 100;
+  check(Number(field(shown, "t")) - Number(field(hidden, "t")) <= bound,
+    `shown again, the clock goes on from where it stood (${field(hidden, "t")} -> ${field(shown, "t")}, ` +
+    `at most ${bound} later)`);
   s = await waitFor(page, (x) => field(x, "step") !== field(hidden, "step"), 5000, "shown again, the game goes on");
   check(field(s, "mode") === "12" && field(s, "misses") === field(hidden, "misses"),
     `shown again, the same game is in play (${s.split(" lit=")[0]})`);
-  check(Number(field(s, "t")) - Number(field(hidden, "t")) < 2000,
-    `the clock went on from where it stood (${field(hidden, "t")} -> ${field(s, "t")})`);
   check(await page.evaluate(() => Module.bigtopAudio.context.state) === "running", "shown again, the sound plays");
 
   // An initials entry open when the page hides stays open.
   await page.evaluate(() => Module._bigtopTestOneMissLeft());
   await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
   await setWindow(page, "minimized");
-  await sleep(300);
+  await sleep(150);
   await setWindow(page, "normal");
   check(await page.evaluate(() => document.body.classList.contains("entry")), "the entry is still open after a hide");
   s = await state(page);
@@ -473,7 +491,8 @@ tests.HiddenPagePauses = async () => {
 
 // 3. Offline after one visit, installable, and a new build's worker replaces the old cache.
 tests.OfflineAndInstallable = async () => {
-  const page = await openPage("offline", desktop);
+  // Not in a private context: Chromium never calls a private window's page installable.
+  const page = await openPage("offline", desktop, browser.defaultBrowserContext());
   await page.goto(address, { waitUntil: "load" });
   await coverReady(page);
   const session = await page.createCDPSession();
@@ -494,17 +513,20 @@ tests.OfflineAndInstallable = async () => {
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: "load" });
   await coverReady(page);
+  await page.evaluate(() => { Module.bigtopTestPace = 8; });
   await page.click("#cover");
   await waitFor(page, (s) => field(s, "mode") === "2", 10000, "offline, the page loads and the game runs");
-  await page.evaluate(() => { Module.bigtopTestPace = 8; });
   await tap(page, "a");
   await waitFor(page, (s) => field(s, "mode") === "12" && field(s, "step") !== "0", 5000, "offline, Game A plays");
+  check(true, "offline, the page loads from the worker's copy and Game A plays");
 
   // A new build: its worker fills its own cache and drops the old one.
   serving.offline = false;
   await page.setOfflineMode(false);
   serving.workerVersion = "0000000000000001";
   await page.goto(address, { waitUntil: "load" });
+  // The browser looks for a new worker after a navigation; ask at once.
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await page.waitForFunction(async () => {
     const names = await caches.keys();
     return names.length === 1 && names[0] === "bigtop-0000000000000001";
@@ -522,7 +544,7 @@ tests.Gamepad = async () => {
     window.scriptedPad = null;
     navigator.getGamepads = () => [window.scriptedPad];
   });
-  await load(page, { pace: 1, start: false });
+  await load(page, { pace: 8, start: false });
   const connect = (mapping) => page.evaluate((m) => {
     window.scriptedPad = { id: "scripted", index: 0, connected: true, mapping: m, timestamp: 0, axes: [0, 0, 0, 0],
       buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
@@ -543,7 +565,9 @@ tests.Gamepad = async () => {
   await waitFor(page, (s) => field(s, "mode") === "2", 10000, "attract mode runs");
   await set([0]);
   await waitFor(page, (s) => field(s, "mode") === "12", 5000, "the pad's A starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 2; });
   await set([]);
+  await waitForSnapshot(page, (s) => s === 0, "the pad's A let go");
   const cases = [
     ["standard", [0], [0, 0], bit(B.A)], ["standard", [1], [0, 0], bit(B.B)], ["standard", [2], [0, 0], bit(B.X)],
     ["standard", [3], [0, 0], bit(B.Y)], ["standard", [4], [0, 0], bit(B.L)], ["standard", [5], [0, 0], bit(B.R)],
@@ -565,7 +589,7 @@ tests.Gamepad = async () => {
     await buttonLog(page);
     await set(buttons, axes);
     const seen = await waitForSnapshot(page, (s) => s === want, `${m || "other"} pad ${buttons} ${axes} reads as ${want.toString(16)}`);
-    check(seen.every((s) => s === want || s === 0), `${m || "other"} pad: buttons ${buttons}, axes ${axes} -> ` +
+    check(seen.length > 0 && seen.every((s) => s === want || s === 0), `${m || "other"} pad: buttons ${buttons}, axes ${axes} -> ` +
       `${Object.keys(B).filter((k) => want & bit(B[k])).join("+")}`);
     await set([]);
     await waitForSnapshot(page, (s) => s === 0, `${m || "other"} pad: released`);
@@ -622,26 +646,26 @@ tests.TouchPlayersAreTold = async () => {
 
 // 6a. A click or key made before the game has loaded starts it as soon as it can.
 tests.EarlyStart = async () => {
-  serving.wasmDelayMs = 1500;
-  for (const how of ["click", "key"]) {
+  serving.wasmDelayMs = 1000;
+  await Promise.all(["click", "key"].map(async (how) => {
     // A profile of its own: no worker from an earlier load serves the wasm at once.
-    const context = await browser.createBrowserContext();
-    const page = await openPage(`early ${how}`, desktop, context);
+    const fresh = await browser.createBrowserContext();
+    const page = await openPage(`early ${how}`, desktop, fresh);
     await page.goto(address, { waitUntil: "domcontentloaded" });
     const loading = await page.$eval("#cover-text", (e) => e.textContent);
     if (how === "click") await page.click("#cover");
     else await page.keyboard.press("Enter");
+    const what = `a ${how} on the cover while it said "${loading}" starts the game once it has loaded`;
     await page.waitForFunction(() => document.getElementById("cover").hidden, { timeout: 15000 })
-      .then(() => check(true, `a ${how} on the cover while it said "${loading}" starts the game once it has loaded`),
-        () => check(false, `a ${how} on the cover while it said "${loading}" starts the game once it has loaded`));
-    await context.close();
-  }
+      .then(() => check(true, what), () => check(false, what));
+    await fresh.close();
+  }));
   serving.wasmDelayMs = 0;
 };
 
 // 6b. Opened from the file system, the page says it must be served and how.
 tests.OpenedAsAFile = async () => {
-  const page = await browser.newPage();
+  const page = await context.newPage();
   await page.goto(`file://${join(siteDir, "index.html")}`, { waitUntil: "load" });
   await sleep(300);
   const text = await page.$eval("#cover", (e) => e.textContent);
@@ -711,9 +735,10 @@ tests.HighScorePageReadsCleanly = async () => {
 // send them, repeats, and a key let go while the page had no focus.
 tests.Keyboard = async () => {
   const page = await openPage("keyboard", desktop);
-  await load(page, { pace: 1, table: lowTable() });
+  await load(page, { table: lowTable() });
   await tap(page, "a");
   await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 2; }); // the game lasts through every key
   const keys = [
     [["ArrowUp"], B.Up], [["ArrowDown"], B.Down], [["ArrowLeft"], B.Left], [["ArrowRight"], B.Right],
     [["KeyL"], B.L], [["KeyR"], B.R], [["KeyA"], B.A], [["KeyB"], B.B], [["KeyX"], B.X], [["KeyY"], B.Y],
@@ -731,7 +756,7 @@ tests.Keyboard = async () => {
       check(seen.every((s) => s === 0), `${combo.join("+")} is no button (${seen})`);
     } else {
       const seen = await waitForSnapshot(page, (s) => s === bit(button), `${name} holds ${nameOf(button)}`);
-      check(seen.every((s) => s === bit(button)), `${combo.join("+")} holds ${nameOf(button)} and nothing else`);
+      check(seen.length > 0 && seen.every((s) => s === bit(button)), `${combo.join("+")} holds ${nameOf(button)} and nothing else`);
     }
     for (const key of combo.slice().reverse()) await page.keyboard.up(key);
     if (button !== null) await waitForSnapshot(page, (s) => s === 0, `${combo.join("+")} let go`);
@@ -759,7 +784,7 @@ tests.Keyboard = async () => {
   // the game lets go of it, so the next press counts again.
   await page.keyboard.down("ArrowUp");
   await waitFor(page, (x) => entryOf(x).startsWith("CAA"), 2000, "Up changes the letter");
-  const other = await browser.newPage();
+  const other = await context.newPage();
   await other.bringToFront();
   await page.waitForFunction(() => document.hidden, { timeout: 5000 });
   await page.bringToFront();
@@ -779,11 +804,12 @@ tests.Keyboard = async () => {
 // Issue 23: each touch button pressed and released, as real touches.
 tests.TouchButtons = async () => {
   const page = await openPage("touch buttons", phone);
-  await load(page, { pace: 1, start: false });
+  await load(page, { start: false });
   await page.tap("#cover");
   await waitFor(page, (s) => field(s, "mode") === "2", 10000, "a tap starts the game");
   await page.tap('#keys [data-button="12"]');
   await waitFor(page, (s) => field(s, "mode") === "12", 5000, "the A button starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 2; });
   const buttons = await page.$$eval(".pad button[data-button]", (list) => list.map((b) => {
     const r = b.getBoundingClientRect();
     return { label: b.getAttribute("aria-label") || b.textContent, id: Number(b.dataset.button),
@@ -797,7 +823,7 @@ tests.TouchButtons = async () => {
     const held = await page.$eval(`.pad [data-button="${button.id}"]`, (b) => b.classList.contains("held"));
     const seen = await waitForSnapshot(page, (s) => s === bit(button.id), `${button.label} pressed`);
     await page.touchscreen.touchEnd();
-    check(seen.every((s) => s === bit(button.id)), `the ${button.label} button holds ${nameOf(button.id)} while touched`);
+    check(seen.length > 0 && seen.every((s) => s === bit(button.id)), `the ${button.label} button holds ${nameOf(button.id)} while touched`);
     check(held, `the ${button.label} button shows it is held`);
     // Start ends the game at once (and, still held, would leave attract mode too).
     if (button.id !== B.Start) await waitForSnapshot(page, (s) => s === 0, `${button.label} let go`);
@@ -973,16 +999,20 @@ tests.Bench = async () => {
 };
 
 // ---- Run the one named ----
-const began = Date.now();
 try {
   if (!tests[testName]) throw new Error(`no test named ${testName}; known: ${Object.keys(tests).join(", ")}`);
   await tests[testName]();
 } catch (error) {
   check(false, `${testName} stopped: ${error.message.split("\n")[0]}`);
 }
-await browser.close();
+await context.close().catch(() => {});
+if (profile) {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+} else {
+  await browser.disconnect();
+}
 server.close();
-rmSync(profile, { recursive: true, force: true });
 console.log(`e2e: ${testName} took ${((Date.now() - began) / 1000).toFixed(1)} s`);
 if (failures.length > 0) {
   console.log(`e2e: ${failures.length} failures:\n  ${failures.join("\n  ")}`);
