@@ -627,6 +627,7 @@ tests.TouchPlayersAreTold = async () => {
       r.right <= c.left || r.left >= c.right };
   });
   check(help.shown && help.inside && help.clear, "during the entry a line beside the picture explains the buttons");
+  if (option("--shots")) await page.screenshot({ path: join(option("--shots"), "phone-initials-entry.png") });
   for (const [glyph, job] of [["▲", "change"], ["▼", "change"], ["◀", "move"], ["▶", "move"], ["B", "done"]]) {
     const label = await page.$$eval(".pad button", (buttons, g) => buttons.some((b) => b.textContent.trim() === g), glyph);
     check(help.text.includes(glyph) && new RegExp(job, "i").test(help.text) && label,
