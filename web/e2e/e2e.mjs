@@ -983,7 +983,7 @@ tests.Bench = async () => {
   after = await metric();
   const framesAfter = await page.evaluate(() => Module.bigtopTest.frames);
   console.log(`bench: hidden, the main thread ran ${(1000 * (after.TaskDuration - before.TaskDuration)).toFixed(2)} ms ` +
-    `of tasks in 5 s (${(after.TaskDuration - before.TaskDuration) * 20000 / 1000} % ; CDP's own calls included) and ` +
+    `of tasks in 5 s (${(2 * (after.TaskDuration - before.TaskDuration)).toFixed(3)} %, the protocol's own calls included) and ` +
     `the game made ${framesAfter - framesBefore} frames`);
   await setWindow(page, "normal");
   await page.evaluate(() => { Module._bigtopTestFastestPace(); Module.bigtopTest.stepLateness = []; });
