@@ -248,7 +248,6 @@ var Module = (function () {
     canvas.style.transform = "translate(" + snap(picture.x) + "px, " + snap(picture.y) + "px) scale(" + factor / ratio + ")";
     place(cover, picture.x, picture.y, picture.w, picture.h);
     place(thanks, picture.x, picture.y, picture.w, picture.h);
-    page.factor = factor;
   }
   // Follow the window, the orientation and a change of pixel ratio (a zoom,
   // a move to another screen).
@@ -277,7 +276,6 @@ var Module = (function () {
   }
 
   var page = {
-    factor: 1,
     showFrame: function (pixels, palette) {
       for (var i = 0; i < 256; ++i) {
         colours[i] = 0xff000000 | (palette[4 * i + 2] << 16) | (palette[4 * i + 1] << 8) | palette[4 * i];
