@@ -453,13 +453,16 @@ tests.HiddenPagePauses = async () => {
   await setWindow(page, "minimized");
   const hidden = await state(page);
   const framesHidden = await page.evaluate(() => Module.bigtopTest.frames);
-  const audioHidden = await page.evaluate(() => Module.bigtopAudio.context.state);
+  // The sound's context stops and starts again asynchronously.
+  const audioIs = (state) => page.waitForFunction((want) => Module.bigtopAudio.context.state === want, { timeout: 5000 },
+    state).then(() => true, () => false);
+  const audioHidden = await audioIs("suspended");
   await sleep(300); // 2.4 s of the game's time at this pace
   const later = await state(page);
   const framesLater = await page.evaluate(() => Module.bigtopTest.frames);
   check(later === hidden, `hidden, the game stands still (${hidden.split(" lit=")[0]} -> ${later.split(" lit=")[0]})`);
   check(framesLater === framesHidden, `hidden, no frame is made (${framesLater - framesHidden})`);
-  check(audioHidden === "suspended", `hidden, the sound is suspended (${audioHidden})`);
+  check(audioHidden, "hidden, the sound is suspended");
   const shownAt = Date.now();
   await setWindow(page, "normal");
   const shown = await state(page);
@@ -470,7 +473,7 @@ tests.HiddenPagePauses = async () => {
   s = await waitFor(page, (x) => field(x, "step") !== field(hidden, "step"), 5000, "shown again, the game goes on");
   check(field(s, "mode") === "12" && field(s, "misses") === field(hidden, "misses"),
     `shown again, the same game is in play (${s.split(" lit=")[0]})`);
-  check(await page.evaluate(() => Module.bigtopAudio.context.state) === "running", "shown again, the sound plays");
+  check(await audioIs("running"), "shown again, the sound plays");
 
   // An initials entry open when the page hides stays open.
   await page.evaluate(() => Module._bigtopTestOneMissLeft());
