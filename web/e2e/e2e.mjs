@@ -948,8 +948,7 @@ tests.PlayAndKeepAScore = async () => {
   await tap(page, "Escape");
   await page.waitForFunction(() => !document.getElementById("thanks").hidden, { timeout: 10000 });
   check(true, "Start in attract mode shows the thanks card");
-  await page.keyboard.press("Enter");
-  await page.waitForNavigation({ waitUntil: "load" });
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
   await page.waitForFunction(() => Module.bigtopTest && Module.bigtopTest.startedAt > 0, { timeout: 10000 });
   check(true, "a key on the thanks card starts the game again");
   await page.close();
