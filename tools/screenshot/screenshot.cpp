@@ -37,7 +37,8 @@ const char* const usage =
     "  --high-scores a|b:NAME/score,...  draw the high-score page of Game A or B with this table\n"
     "                      (ten entries; %XX in a name is that byte)\n"
     "  --line X,Y,TEXT     one more line of text, drawn after the page (repeatable)\n"
-    "  --scale K           enlarge K times, nearest neighbour (default: 1)\n";
+    "  --scale K           enlarge K times, nearest neighbour (default: 1)\n"
+    "  --batch FILE        one picture per line of FILE: the options of one picture, separated by tabs\n";
 
 struct Shot {
     std::string name = "shot";
@@ -334,6 +335,39 @@ bool parseOptions(int argc, char** argv, Shot& shot, bool& custom)
 
 } // namespace
 
+// Every line of the file is one picture's options, tab-separated: many
+// pictures for the cost of one start (the web tests compare hundreds).
+bool renderBatch(const std::string& listFile, const std::string& outDir)
+{
+    FILE* list = std::fopen(listFile.c_str(), "r");
+    if (list == nullptr) {
+        std::fprintf(stderr, "bigtop-screenshot: cannot read %s\n", listFile.c_str());
+        return false;
+    }
+    bool ok = true;
+    char line[8192];
+    while (ok && std::fgets(line, sizeof line, list) != nullptr) {
+        std::vector<std::string> words = {"bigtop-screenshot", outDir};
+        std::string word;
+        for (const char* c = line; *c != '\0' && *c != '\n'; ++c) {
+            if (*c == '\t') {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word += *c;
+            }
+        }
+        words.push_back(word);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        Shot shot;
+        bool custom = false;
+        ok = parseOptions(static_cast<int>(argv.size()), argv.data(), shot, custom) && render(shot, outDir);
+    }
+    std::fclose(list);
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || argv[1][0] == '-') {
@@ -341,15 +375,18 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     const std::string outDir = argv[1];
+    const bool batch = argc == 4 && std::strcmp(argv[2], "--batch") == 0;
     Shot shot;
     bool custom = false;
-    if (!parseOptions(argc, argv, shot, custom)) return 2;
+    if (!batch && !parseOptions(argc, argv, shot, custom)) return 2;
     if (!setUpScreen()) {
         std::fprintf(stderr, "bigtop-screenshot: cannot set up the screen and images: %s\n", SDL_GetError());
         return 1;
     }
     bool ok = true;
-    if (custom) {
+    if (batch) {
+        ok = renderBatch(argv[3], outDir);
+    } else if (custom) {
         ok = render(shot, outDir);
     } else {
         for (const Shot& standard : standardShots(shot.scale)) ok = render(standard, outDir) && ok;

@@ -12,7 +12,7 @@
 // and windows of its own, so tests can share the browser at the same time.
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
@@ -104,12 +104,15 @@ async function openPage(name, device, within = context) {
   });
   page.on("pageerror", (error) => failures.push(`${name}: page error: ${error.message}`));
   if (device) await page.emulate(device);
-  else await page.setViewport({ width: 1280, height: 800 });
+  else await page.setViewport(desktop.viewport);
   return page;
 }
-const desktop = { viewport: { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+// Small screens at one device pixel per CSS pixel where the size does not
+// matter (EveryScreen has the real ones): a bigger picture costs the
+// headless browser's software compositing more at every frame.
+const desktop = { viewport: { width: 480, height: 400, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
   userAgent: "Mozilla/5.0 (X11; Linux x86_64)" };
-const phone = { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+const phone = { viewport: { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
   userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" };
 
 const field = (state, name) => {
@@ -265,22 +268,27 @@ const rgbHash = (rgb) => {
   for (let i = 0; i < rgb.length; ++i) hash = Math.imul(hash ^ rgb[i], 16777619) >>> 0;
   return hash;
 };
-// The native renderer's frame for these options (bigtop-screenshot).
+// The native renderer's frames for these lists of options (bigtop-screenshot,
+// all in one run), kept by their options.
 const nativeCache = new Map();
-function nativeFrame(args) {
-  const key = JSON.stringify(args);
-  if (nativeCache.has(key)) return nativeCache.get(key);
+function renderNatively(argLists) {
+  const wanted = [...new Set(argLists.map((args) => JSON.stringify(args)))].filter((key) => !nativeCache.has(key));
+  if (wanted.length === 0) return;
   if (!existsSync(screenshotTool)) {
     throw new Error(`no native renderer at ${screenshotTool}: build it (cmake --build build-test --target ` +
       "bigtop-screenshot) or point BIGTOP_NATIVE_BUILD at a native build tree");
   }
   const work = mkdtempSync(join(tmpdir(), "bigtop-shot-"));
-  const run = spawnSync(screenshotTool, [work, "--name", "frame", ...args], { encoding: "utf8" });
-  if (run.status !== 0) throw new Error(`bigtop-screenshot ${args.join(" ")}: ${run.stderr}`);
-  const frame = readPng(readFileSync(join(work, "frame.png")));
+  const list = wanted.map((key, i) => ["--name", `f${i}`, ...JSON.parse(key)].join("\t")).join("\n");
+  writeFileSync(join(work, "list"), `${list}\n`);
+  const run = spawnSync(screenshotTool, [work, "--batch", join(work, "list")], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(`bigtop-screenshot --batch: ${run.stderr}`);
+  wanted.forEach((key, i) => nativeCache.set(key, readPng(readFileSync(join(work, `f${i}.png`)))));
   rmSync(work, { recursive: true, force: true });
-  nativeCache.set(key, frame);
-  return frame;
+}
+function nativeFrame(args) {
+  renderNatively([args]);
+  return nativeCache.get(JSON.stringify(args));
 }
 const canvasRgb = (page) => page.evaluate(() => {
   const data = Module.canvas.getContext("2d").getImageData(0, 0, 320, 240).data;
@@ -421,7 +429,6 @@ tests.EveryScreen = async () => {
         pixels = again;
       }
       if (shots) {
-        const { writeFileSync } = await import("node:fs");
         writeFileSync(join(shots, `${n.replace(/[^a-z0-9.]+/gi, "-")}.png`),
           await page.screenshot({ type: "png" }));
       }
@@ -899,13 +906,18 @@ tests.EveryFrameReachesTheCanvas = async () => {
   await tap(page, "b");
   await sleep(200);
   const log = await page.evaluate(() => { const l = Module.bigtopTest.frameLog; Module.bigtopTest.frameLog = null; return l; });
+  const candidatesOf = (frame) => {
+    const entry = frame.entry ? { ...frame.entry, row: 0 } : null;
+    return frameOptions(entry ? frame.state.replace(/table=\S+/, `table=${entry.table}`) : frame.state, entry);
+  };
+  renderNatively(log.flatMap(candidatesOf));
   let matched = 0;
   const misses = [];
   const seen = { play: 0, bar: 0, blinkOn: 0, blinkOff: 0, colour: 0, attract: 0 };
   for (const frame of log) {
     const s = frame.state;
-    const entry = frame.entry ? { ...frame.entry, row: 0 } : null;
-    const candidates = frameOptions(entry ? s.replace(/table=\S+/, `table=${entry.table}`) : s, entry);
+    const entry = frame.entry;
+    const candidates = candidatesOf(frame);
     const at = candidates.findIndex((args) => rgbHash(nativeFrame(args).rgb) === frame.canvas);
     if (at >= 0) {
       ++matched;
@@ -935,8 +947,6 @@ tests.EveryFrameReachesTheCanvas = async () => {
 tests.PlayAndKeepAScore = async () => {
   const page = await openPage("play and keep", desktop);
   await load(page, { table: lowTable() });
-  const scale = await page.$eval("#screen", (e) => e.getBoundingClientRect().width);
-  check(scale === 960, `the picture is enlarged by a whole factor (${scale} wide at 1280x800)`);
   await toInitialsEntry(page);
   await tap(page, "ArrowUp");
   const s = await waitFor(page, (x) => entryOf(x)?.startsWith("B"), 5000, "Up changes the first letter");
