@@ -628,16 +628,25 @@ tests.TouchPlayersAreTold = async () => {
   await waitFor(page, (s) => field(s, "mode") === "12", 5000, "the A button starts Game A");
   await page.evaluate(() => Module._bigtopTestOneMissLeft());
   await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
-  const help = await page.evaluate(() => {
+  // The line stands clear of the picture and of every button, in portrait and in landscape.
+  const helpPlaced = () => page.evaluate(() => {
     const e = document.getElementById("help");
     const r = e.getBoundingClientRect();
-    const c = document.getElementById("screen").getBoundingClientRect();
+    const apart = (b) => r.bottom <= b.top || r.top >= b.bottom || r.right <= b.left || r.left >= b.right;
+    const others = [document.getElementById("screen"), ...document.querySelectorAll("button")]
+      .filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect());
     return { text: e.textContent, shown: e.offsetParent !== null && r.width > 0, inside: r.left >= 0 && r.top >= 0 &&
-      r.right <= innerWidth && r.bottom <= innerHeight, clear: r.bottom <= c.top || r.top >= c.bottom ||
-      r.right <= c.left || r.left >= c.right };
+      r.right <= innerWidth && r.bottom <= innerHeight && e.scrollHeight <= e.clientHeight + 1,
+    clear: others.every(apart) };
   });
+  const help = await helpPlaced();
   check(help.shown && help.inside && help.clear, "during the entry a line beside the picture explains the buttons");
-  if (option("--shots")) await page.screenshot({ path: join(option("--shots"), "phone-initials-entry.png") });
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.waitForFunction(() => innerWidth === 844);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const sideways = await helpPlaced();
+  check(sideways.shown && sideways.inside && sideways.clear, "in landscape too, clear of the picture and the buttons");
+  if (option("--shots")) await page.screenshot({ path: join(option("--shots"), "phone-landscape-initials-entry.png") });
   for (const [glyph, job] of [["▲", "change"], ["▼", "change"], ["◀", "move"], ["▶", "move"], ["B", "done"]]) {
     const label = await page.$$eval(".pad button", (buttons, g) => buttons.some((b) => b.textContent.trim() === g), glyph);
     check(help.text.includes(glyph) && new RegExp(job, "i").test(help.text) && label,

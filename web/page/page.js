@@ -196,7 +196,7 @@ var Module = (function () {
       picture.x = (width - picture.w) / 2;
       picture.y = (height - picture.h) / 2;
       var cross = 3 * cell + 2 * gap;
-      var helpHeight = 72;
+      var helpHeight = 96;
       var stickTop = Math.max(gap + helpHeight, (height - cross) / 2);
       place(stickPad, gap + (side - cross) / 2, stickTop, cross, cross);
       place(help, gap, stickTop - helpHeight - gap / 2, side, helpHeight);
