@@ -106,7 +106,9 @@ int32_t enterHighScore(int32_t score)
 
     HighScoreEntry& entry = insertEntry(first, place, score);
     earnedScore = EarnedScore::InEntry;
+    noteInitialsEntry(true);
     runEntryScreen(entry, place - first);
+    noteInitialsEntry(false);
     saveHighScores();
     earnedScore = EarnedScore::None;
 
