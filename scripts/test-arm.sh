@@ -24,10 +24,11 @@
 # The flows, drawing details, the soak and the art and sound rules are plain
 # logic that the replays carry through on each ABI; under qemu they would
 # cost three times the rest. armhf and arm64 run the list; armel, the
-# oldest and least used, builds and plays the replays.
+# oldest and least used, plays the replays (proof without the allocation
+# count).
 #
-# Time: test sources are compiled at -O0 (three times faster to build; the
-# game itself stays optimised and runs no slower), only the chosen test
+# Time: test sources are compiled at -O0 (about twice as fast to build; the
+# game stays optimised, and the tests run no slower), only the chosen test
 # programs are built, each runs as one process (cmake/test-programs.cmake)
 # with the long tests at their short length (BIGTOP_TEST_LENGTH=short). The
 # three configure steps run side by side, and each ABI's tests run while the
