@@ -13,12 +13,10 @@ set(BIGTOP_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options for the t
 # programs' own compiler and C++ library.
 if(BIGTOP_GOOGLETEST_SOURCE)
   find_package(Threads REQUIRED)
-  add_library(bigtop_googletest STATIC ${BIGTOP_GOOGLETEST_SOURCE}/googletest/src/gtest-all.cc
-                                       ${BIGTOP_GOOGLETEST_SOURCE}/googlemock/src/gmock-all.cc)
-  target_include_directories(bigtop_googletest SYSTEM PUBLIC ${BIGTOP_GOOGLETEST_SOURCE}/googletest/include
-                                                             ${BIGTOP_GOOGLETEST_SOURCE}/googlemock/include)
-  target_include_directories(bigtop_googletest PRIVATE ${BIGTOP_GOOGLETEST_SOURCE}/googletest
-                                                       ${BIGTOP_GOOGLETEST_SOURCE}/googlemock)
+  # No test uses gmock's mocks or matchers: GoogleTest alone stands for both.
+  add_library(bigtop_googletest STATIC ${BIGTOP_GOOGLETEST_SOURCE}/googletest/src/gtest-all.cc)
+  target_include_directories(bigtop_googletest SYSTEM PUBLIC ${BIGTOP_GOOGLETEST_SOURCE}/googletest/include)
+  target_include_directories(bigtop_googletest PRIVATE ${BIGTOP_GOOGLETEST_SOURCE}/googletest)
   target_link_libraries(bigtop_googletest PUBLIC Threads::Threads)
   target_compile_options(bigtop_googletest PRIVATE ${BIGTOP_TEST_COMPILE_OPTIONS})
   add_library(GTest::gtest ALIAS bigtop_googletest)
@@ -72,10 +70,26 @@ endif()
 # bigtop_tests builds every test program of this build (and nothing else).
 add_custom_target(bigtop_tests)
 
+# The main of every test program, compiled once. Under an emulator, its
+# precompiled GoogleTest header serves every test source too (a third of
+# their compile time); natively each source is compiled on its own, so a
+# missing include still shows.
+option(BIGTOP_TEST_PCH "Precompile GoogleTest's header once for all test programs" ${wholeProgramsByDefault})
+add_library(bigtop_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/common/test_main.cpp)
+target_link_libraries(bigtop_test_main PUBLIC GTest::gtest)
+target_compile_options(bigtop_test_main PRIVATE ${BIGTOP_WARNINGS} ${BIGTOP_TEST_COMPILE_OPTIONS})
+if(BIGTOP_TEST_PCH)
+  target_compile_definitions(bigtop_test_main PRIVATE BIGTOP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_precompile_headers(bigtop_test_main PRIVATE <gtest/gtest.h> <string> <vector> <cstdint> <cstring> <cstdlib>)
+endif()
+
 # bigtop_register_test_program(TARGET): a test program's CTest tests, one per
 # case (found by running it) or one for the whole program.
 function(bigtop_register_test_program target)
   add_dependencies(bigtop_tests ${target})
+  if(BIGTOP_TEST_PCH)
+    target_precompile_headers(${target} REUSE_FROM bigtop_test_main)
+  endif()
   if(NOT BIGTOP_TEST_WHOLE_PROGRAMS)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${BIGTOP_EMULATOR_TEST_FILTER}")
     return()
