@@ -71,8 +71,8 @@ endif()
 add_custom_target(bigtop_tests)
 
 # The main of every test program, compiled once. Under an emulator, its
-# precompiled GoogleTest header serves every test source too (a third of
-# their compile time); natively each source is compiled on its own, so a
+# precompiled GoogleTest header serves every test source too (more than
+# half their compile time); natively each source is compiled on its own, so a
 # missing include still shows.
 option(BIGTOP_TEST_PCH "Precompile GoogleTest's header once for all test programs" ${wholeProgramsByDefault})
 add_library(bigtop_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/common/test_main.cpp)
