@@ -13,7 +13,7 @@
 #   folder bigtop/, which holds the same files with port.json, a screenshot
 #   and the licence.
 # Same sources, same bytes: fixed names, modes, owners, order and times (the
-# last commit's).
+# last commit's, or SOURCE_DATE_EPOCH).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${jobs:-$(nproc)}
@@ -33,7 +33,7 @@ else
   done
 fi
 
-when=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+when=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 mkdir -p out
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
