@@ -100,6 +100,11 @@ function(bigtop_register_test_program target)
   endif()
   add_test(NAME ${target} COMMAND ${target} ${filter})
   set_tests_properties(${target} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # Under an emulator, 10 to 20 times slower, the long tests take their
+  # short length (tests/common/test_length.h).
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT BIGTOP_TEST_LENGTH=short)
+  endif()
 endfunction()
 
 # A build with an ARM toolchain file (cmake/toolchain-*.cmake) checks its
