@@ -59,8 +59,8 @@ option(BIGTOP_TEST_WHOLE_PROGRAMS "One CTest test per test program instead of on
 #   mixer channels still playing while SDL's audio thread runs in real time,
 #   and at qemu's pace the shortest sound can end before the count;
 # - ReplayRunner.AButtonChangeOneFrameLaterIsNoticed proves the replay runner
-#   itself (a third of the replays' time under qemu); the replays it guards
-#   run, and the native run proves the runner.
+#   itself, as long as a quarter of the replays under qemu; the replays it
+#   guards run, and the native run proves the runner.
 set(BIGTOP_EMULATOR_TEST_FILTER "")
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   set(BIGTOP_EMULATOR_TEST_FILTER
@@ -84,14 +84,24 @@ if(BIGTOP_TEST_PCH)
 endif()
 
 # bigtop_register_test_program(TARGET): a test program's CTest tests, one per
-# case (found by running it) or one for the whole program.
+# case (found by running it) or one for the whole program. Under an
+# emulator, 10 to 20 times slower, the long tests take their short length
+# (tests/common/test_length.h).
 function(bigtop_register_test_program target)
   add_dependencies(bigtop_tests ${target})
   if(BIGTOP_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM bigtop_test_main)
   endif()
+  set(environment)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(environment ENVIRONMENT BIGTOP_TEST_LENGTH=short)
+  endif()
   if(NOT BIGTOP_TEST_WHOLE_PROGRAMS)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${BIGTOP_EMULATOR_TEST_FILTER}")
+    set(properties)
+    if(environment)
+      set(properties PROPERTIES ${environment})
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${BIGTOP_EMULATOR_TEST_FILTER}" ${properties})
     return()
   endif()
   set(filter)
@@ -99,12 +109,7 @@ function(bigtop_register_test_program target)
     set(filter "--gtest_filter=${BIGTOP_EMULATOR_TEST_FILTER}")
   endif()
   add_test(NAME ${target} COMMAND ${target} ${filter})
-  set_tests_properties(${target} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  # Under an emulator, 10 to 20 times slower, the long tests take their
-  # short length (tests/common/test_length.h).
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT BIGTOP_TEST_LENGTH=short)
-  endif()
+  set_tests_properties(${target} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${environment})
 endfunction()
 
 # A build with an ARM toolchain file (cmake/toolchain-*.cmake) checks its
