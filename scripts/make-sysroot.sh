@@ -124,7 +124,9 @@ updateLists() { apt-get "${aptOptions[@]}" update >/dev/null; }
 # state: what installing RUNTIME on an empty system would bring, less the
 # notNeeded ones, plus the DEV packages themselves.
 resolve() {
-  local runtime=($1) dev=($2)
+  local runtime dev
+  read -r -a runtime <<<"$1"
+  read -r -a dev <<<"$2"
   {
     [ ${#runtime[@]} -eq 0 ] || apt-get "${aptOptions[@]}" -s --no-install-recommends install "${runtime[@]}" |
       awk '$1 == "Inst" { gsub(/[()]/, "", $3); print $2 "=" $3 }'
