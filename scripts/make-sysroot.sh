@@ -10,12 +10,12 @@
 # for armel has left the mirror (its long-term support covers armhf, arm64,
 # i386 and amd64 only); what stays is the armel C library and C++ runtime
 # that bullseye ships for cross compilers (libc6-armel-cross and its
-# siblings, architecture all, in /usr/arm-linux-gnueabi). The armel sysroot
-# takes those for building, and SDL, SDL_mixer, GoogleTest and what they load
-# from the host's own Debian release for armel. SDL 1.2 has no versioned
-# symbols, so linking against a newer build of it asks nothing more of the
-# C library; under qemu the newer C library runs the program as an old one
-# would.
+# siblings, architecture all, in /usr/arm-linux-gnueabi) and GoogleTest's
+# sources. The armel sysroot takes those for building, and SDL, SDL_mixer and
+# what they load from Debian 12 (bookworm) for armel. SDL 1.2 has no
+# versioned symbols, so linking against a newer build of it asks nothing more
+# of the C library; under qemu the newer C library runs the program as an
+# old one would.
 #
 # The packages come from the host's own Debian mirror (BIGTOP_DEBIAN_MIRROR
 # names another), checked with the keys of debian-archive-keyring. They are
@@ -70,7 +70,7 @@ notNeeded=" dpkg tar sysvinit-utils lsb-base readline-common timgm6mb-soundfont 
 devPackages=(libsdl1.2-dev libsdl-mixer1.2-dev libgtest-dev libgmock-dev)
 cRuntimeDev=(libc6-dev libcrypt-dev linux-libc-dev libgcc-10-dev libstdc++-10-dev)
 if [ "$arch" = armel ]; then
-  suites=("$hostSuite" "$hostSuite-updates")
+  suites=(bookworm bookworm-updates)
   # Debian 12's GoogleTest libraries need gcc 12's libstdc++: Debian 11's
   # sources instead, which the build compiles (cmake/toolchain-armel.cmake).
   devPackages=(libsdl1.2-dev libsdl-mixer1.2-dev)
@@ -86,7 +86,7 @@ fi
 # release's main suite), unless BIGTOP_DEBIAN_MIRROR names one.
 mirror=${BIGTOP_DEBIAN_MIRROR:-}
 if [ -z "$mirror" ]; then
-  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' |
+  mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' |
     awk -v suite="$hostSuite" '$2 == suite { print $1; exit }')
 fi
 if [ -z "$mirror" ]; then
