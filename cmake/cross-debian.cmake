@@ -11,8 +11,8 @@
 #
 # The sysroot is BIGTOP_SYSROOT (cache or environment, on the first
 # configure), by default build-arm/sysroot-ARCH in the source tree, made here
-# when missing or made by an older make-sysroot.sh. Checking costs one hash of that script, so
-# try_compile reading this file again stays cheap.
+# when missing or made by an older make-sysroot.sh. Checking costs one hash
+# of that script, so try_compile reading this file again stays cheap.
 if(NOT BIGTOP_SYSROOT)
   if(DEFINED ENV{BIGTOP_SYSROOT})
     get_filename_component(sysroot "$ENV{BIGTOP_SYSROOT}" ABSOLUTE)
