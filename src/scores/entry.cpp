@@ -38,12 +38,14 @@ char stepSymbol(char c, int step)
     return entrySymbols[(symbolIndex(c) + step + entrySymbolCount) % entrySymbolCount];
 }
 
-// Where the new score goes in the half starting at `first`, or -1 when it
-// does not beat the half's last entry. Equal scores stay above the new one.
+constexpr int noPlace = -1;
+
+// Where the new score goes in the half starting at `first`, or noPlace when
+// it does not beat the half's last entry. Equal scores stay above the new one.
 int insertionIndex(int first, int32_t score)
 {
     int place = first + 4;
-    if (score <= highScores[place].score) return -1;
+    if (score <= highScores[place].score) return noPlace;
     while (place > first && score > highScores[place - 1].score) --place;
     return place;
 }
@@ -112,12 +114,12 @@ void runEntryScreen(HighScoreEntry& entry, int row)
 
 } // namespace
 
-int32_t enterHighScore(int32_t score)
+EntryResult enterHighScore(int32_t score)
 {
     earnedScore = EarnedScore::None;
     const int first = halfStart();
     const int place = insertionIndex(first, score);
-    if (place < 0) return 3;
+    if (place == noPlace) return EntryResult::NoPlace;
 
     HighScoreEntry& entry = insertEntry(first, place, score);
     earnedScore = EarnedScore::InEntry;
@@ -128,7 +130,7 @@ int32_t enterHighScore(int32_t score)
     // The last frame stays up until every button is let go, so no press
     // carries over into attract mode.
     while (firstPressedButton() != noButton) idle();
-    return 1;
+    return EntryResult::Entered;
 }
 
 void notePlayerGameStarted() { earnedScore = EarnedScore::InGame; }
@@ -142,7 +144,7 @@ void saveEarnedScoreOnQuit()
         // goes in as the entry would start it.
         const int first = halfStart();
         const int place = insertionIndex(first, gameState.score);
-        if (place < 0) return;
+        if (place == noPlace) return;
         insertEntry(first, place, gameState.score);
         saveHighScores();
     } else if (stage == EarnedScore::InEntry) {

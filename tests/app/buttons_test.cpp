@@ -10,9 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
+// Failure messages show a command by its number.
+inline void PrintTo(ButtonCommand command, std::ostream* out) { *out << static_cast<int>(command); }
+
 namespace {
+
+using enum ButtonCommand;
 
 constexpr uint32_t start = 5000; // a tick count well away from 0, which means "bar hidden"
 
@@ -43,8 +49,8 @@ class ButtonReaders : public testing::Test {
         displayStyle = Mono;
         volumeLevel = 0;
         volumeBarStart = 0;
-        lastMenuButton = 8;
-        lastGameButton = 8;
+        lastMenuButton = noButton;
+        lastGameButton = noButton;
     }
 
     // From now on exactly `held` is held.
@@ -63,7 +69,7 @@ std::string nameOf(int button) { return "button " + std::to_string(button); }
 
 // What one button held alone does to a reader in its first call.
 struct Effect {
-    int32_t command;
+    ButtonCommand command;
     int32_t lane; // catcher lane afterwards, starting from lane 1
     bool styleSwitched;
     bool barShown;
@@ -71,11 +77,10 @@ struct Effect {
 
 TEST_F(ButtonReaders, EveryButtonAloneInTheMenuReader)
 {
-    constexpr int32_t none = -1;
     // Only A, B, X and Start are commands; Select and the volume buttons act
     // on the side; the stick, L, R, Y and the stick press are not looked at.
-    int32_t commands[buttonCount];
-    for (int32_t& c : commands) c = none;
+    ButtonCommand commands[buttonCount];
+    for (ButtonCommand& c : commands) c = CmdNone;
     commands[ButtonA] = CmdGameA;
     commands[ButtonB] = CmdGameB;
     commands[ButtonX] = CmdToggleOverlay;
@@ -86,8 +91,8 @@ TEST_F(ButtonReaders, EveryButtonAloneInTheMenuReader)
         moveCatcher(+1);
         fallerOnBouncePoint(1);
         hold(buttonBit(button));
-        const int32_t command = readMenuButtons();
-        EXPECT_EQ(command, commands[button] == none ? CmdNone : commands[button]);
+        const ButtonCommand command = readMenuButtons();
+        EXPECT_EQ(command, commands[button]);
         EXPECT_EQ(displayStyle, button == ButtonSelect ? Colour : Mono);
         const bool volume = button == ButtonVolUp || button == ButtonVolDown;
         EXPECT_EQ(volumeBarStart, volume ? start : 0u);
@@ -139,7 +144,7 @@ TEST_F(ButtonReaders, AHeldButtonHidesTheOnesAfterIt)
     struct Case {
         const char* what;
         ButtonSet held;
-        int32_t command;
+        ButtonCommand command;
         bool styleSwitched;
         bool barShown;
     };
@@ -172,7 +177,7 @@ TEST_F(ButtonReaders, AHeldButtonHidesTheOnesAfterIt)
     struct GameCase {
         const char* what;
         ButtonSet held;
-        int32_t command;
+        ButtonCommand command;
         int32_t lane; // from lane 1
         bool styleSwitched;
     };

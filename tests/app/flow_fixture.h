@@ -13,11 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <vector>
+
+// Failure messages show a state by its number.
+inline void PrintTo(ModeState state, std::ostream* out) { *out << static_cast<int>(state); }
 
 struct FrameTrace {
     uint32_t atMs;
-    int32_t state; // -1 outside the mode controller
+    std::optional<ModeState> state; // none outside the mode controller
     int32_t overlayPage;
     int32_t overlayVisible;
     int32_t volumeLevel;
@@ -49,7 +54,7 @@ class FlowTest : public testing::Test {
         scriptOnFrame([this, stopWhen]() mutable {
             if (onFrame) onFrame();
             const ModeController* mode = activeModeController;
-            trace.push_back({ticks(), mode ? mode->state : -1, mode ? mode->overlayPage : -1,
+            trace.push_back({ticks(), mode ? std::optional(mode->state) : std::nullopt, mode ? mode->overlayPage : -1,
                              mode ? mode->overlayVisible : -1, volumeLevel, volumeBarStart, gameState.score,
                              gameState.misses, gameState.lane, gameState.variant});
             if (stopWhen && stopWhen(trace.back())) {
@@ -72,7 +77,7 @@ class FlowTest : public testing::Test {
     {
         std::vector<FrameTrace> frames;
         for (const FrameTrace& f : trace) {
-            if (f.state != -1) frames.push_back(f);
+            if (f.state) frames.push_back(f);
         }
         return frames;
     }
@@ -80,7 +85,7 @@ class FlowTest : public testing::Test {
     const FrameTrace* firstFrameAtOrAfter(uint32_t ms) const
     {
         for (const FrameTrace& f : trace) {
-            if (f.atMs >= ms && f.state != -1) return &f;
+            if (f.atMs >= ms && f.state) return &f;
         }
         return nullptr;
     }

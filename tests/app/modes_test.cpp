@@ -4,6 +4,8 @@
 
 namespace {
 
+using enum ModeState;
+
 constexpr uint32_t controllerStart = 900; // after the silent start-up pause
 
 TEST_F(FlowTest, AButtonHeldAtEntryKeepsTheScreenUnchangedUntilReleased)
@@ -93,6 +95,21 @@ TEST_F(FlowTest, AStartsGameAAtTheRememberedVolumeAndStartEndsItAtOnce)
     EXPECT_EQ(alarmsBeforeClosing, 0);
 }
 
+TEST_F(FlowTest, ANewGameHidesTheBarSoItsFirstVolumePressOnlyShowsIt)
+{
+    // The bar from attract mode would still show for 900 ms when A starts the game.
+    run({press(2000, ButtonVolUp), release(2050), press(2100, ButtonA), release(2150), press(2400, ButtonVolUp),
+         release(2450), press(3000, ButtonStart), release(3050), press(3100, ButtonStart)});
+    const FrameTrace* firstInGame = firstFrameAtOrAfter(2100);
+    ASSERT_NE(firstInGame, nullptr);
+    EXPECT_EQ(firstInGame->state, PlayGameA);
+    EXPECT_EQ(firstInGame->volumeBarStart, 0u);
+    const FrameTrace* pressed = firstFrameAtOrAfter(2401);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(pressed->volumeBarStart, 2400u);
+    EXPECT_EQ(pressed->volumeLevel, 64) << "the first press in the game only shows the bar";
+}
+
 TEST_F(FlowTest, AVolumeSetInAttractModeHoldsForTheGame)
 {
     run({press(2000, ButtonVolUp), release(2050), press(2300, ButtonVolUp), release(2350), press(3000, ButtonB),
@@ -108,7 +125,7 @@ TEST_F(FlowTest, AVolumeSetInAttractModeHoldsForTheGame)
 namespace {
 
 // The first frame of the given state after `from`, or null.
-const FrameTrace* firstInState(const std::vector<FrameTrace>& frames, int32_t state, uint32_t from = 0)
+const FrameTrace* firstInState(const std::vector<FrameTrace>& frames, ModeState state, uint32_t from = 0)
 {
     for (const FrameTrace& f : frames) {
         if (f.state == state && f.atMs >= from) return &f;

@@ -16,6 +16,8 @@
 
 namespace {
 
+using enum ModeState;
+
 using Pixels = std::vector<Uint8>;
 
 Pixels grabScreen()
@@ -131,7 +133,7 @@ TEST_F(FlowTest, TheVolumeBarShowsTheLevelForASecondAfterEachPress)
 }
 
 // The first frame at or after `from` in the given state, or null.
-const FrameTrace* firstIn(const std::vector<FrameTrace>& frames, int32_t state, uint32_t from = 0)
+const FrameTrace* firstIn(const std::vector<FrameTrace>& frames, ModeState state, uint32_t from = 0)
 {
     for (const FrameTrace& f : frames) {
         if (f.state == state && f.atMs >= from) return &f;
@@ -193,7 +195,7 @@ TEST_F(HoldTest, AOrBOrStartInTheHoldActAtOnce)
 {
     struct Case {
         int button;
-        int32_t next; // state of the next frame; Leave = the program ends after the hold's frame
+        ModeState next; // state of the next frame; Leave = the program ends after the hold's frame
     };
     for (const Case& c : {Case{ButtonB, PlayGameB}, Case{ButtonA, PlayGameA}, Case{ButtonStart, Leave}}) {
         SCOPED_TRACE("button " + std::to_string(c.button));

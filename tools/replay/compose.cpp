@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,13 @@ struct Bot {
     }
 };
 
-int32_t modeState() { return activeModeController != nullptr ? activeModeController->state : -1; }
-bool inPlayerGame() { return modeState() == PlayGameA || modeState() == PlayGameB; }
+// The mode controller's state; none outside it.
+std::optional<ModeState> modeState()
+{
+    if (activeModeController == nullptr) return std::nullopt;
+    return activeModeController->state;
+}
+bool inPlayerGame() { return modeState() == ModeState::PlayGameA || modeState() == ModeState::PlayGameB; }
 
 // The lane whose bounce point the nearest travelling faller comes to next;
 // -1 when nothing is on its way.
@@ -109,7 +115,7 @@ ButtonSet tap(Bot& bot, uint32_t now, int button, uint32_t holdMs = 100, uint32_
 // Attract mode for a while, then a player's game of `variant`.
 ButtonSet startGame(Bot& bot, uint32_t now, uint32_t waitMs, int button)
 {
-    if (modeState() != Attract || now - bot.stageStart < waitMs) return 0;
+    if (modeState() != ModeState::Attract || now - bot.stageStart < waitMs) return 0;
     return tap(bot, now, button);
 }
 
@@ -129,7 +135,7 @@ ButtonSet playUntil(Bot& bot, uint32_t now, int32_t misses, int32_t score)
 // Holds nothing until the program is back in attract mode.
 ButtonSet waitForAttract(Bot& bot, uint32_t now)
 {
-    if (modeState() == Attract) bot.next(now);
+    if (modeState() == ModeState::Attract) bot.next(now);
     return 0;
 }
 
@@ -281,8 +287,8 @@ uint32_t playScenario(const Scenario& scenario, const ReplayFile& setup, std::ve
     scriptOnFrame([&] {
         const uint32_t now = ticks();
         const GameState& g = gameState;
-        const int32_t signature =
-            modeState() * 10000 + g.misses * 1000 + g.missSequence * 100 + g.bonusPending * 10 + g.hundredPause;
+        const int32_t signature = (modeState() ? static_cast<int32_t>(*modeState()) : -1) * 10000 + g.misses * 1000 +
+                                  g.missSequence * 100 + g.bonusPending * 10 + g.hundredPause;
         if (signature != lastSignature) moments.push_back(now);
         lastSignature = signature;
         if (trace && now >= nextTrace) {

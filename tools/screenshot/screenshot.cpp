@@ -160,12 +160,7 @@ bool render(const Shot& shot, const std::string& outDir)
         SDL_BlitSurface(sheetSurface, &from, screenSurface, &to);
     }
     if (!shot.text.empty()) drawText(screenSurface, shot.text.c_str(), shot.textX, shot.textY);
-    if (shot.volume >= 0) {
-        const int32_t kept = volumeLevel;
-        volumeLevel = shot.volume;
-        drawVolumeBar();
-        volumeLevel = kept;
-    }
+    if (shot.volume >= 0) drawVolumeBar(shot.volume);
     const std::string path = outDir + "/" + shot.name + ".png";
     if (!writePng(path, screenSurface, shot.scale)) {
         std::fprintf(stderr, "bigtop-screenshot: cannot write %s\n", path.c_str());

@@ -1,5 +1,6 @@
 // What the end-to-end test reads from the running page: the state a frame was
 // drawn from, so the native renderer can draw the same frame to compare.
+#include "app/buttons.h"
 #include "app/modes.h"
 #include "gfx/background.h"
 #include "rules/game.h"
@@ -17,7 +18,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopProbe()
     const ModeController* mode = activeModeController;
     int used =
         std::snprintf(text, sizeof text, "mode=%d page=%d/%d score=%d misses=%d lane=%d style=%d volume=%d bar=%u",
-                      mode != nullptr ? mode->state : -1, mode != nullptr ? mode->overlayPage : -1,
+                      mode != nullptr ? static_cast<int>(mode->state) : -1, mode != nullptr ? mode->overlayPage : -1,
                       mode != nullptr ? mode->overlayVisible : -1, gameState.score, gameState.misses, gameState.lane,
                       int(displayStyle), volumeLevel, volumeBarStart);
     used += std::snprintf(text + used, sizeof text - used, " lit=");
