@@ -7,6 +7,7 @@
 
 uint8_t lastMenuButton = noButton;
 uint8_t lastGameButton = noButton;
+bool startHeldFromGame = false;
 int32_t volumeLevel = 0;
 uint32_t volumeBarStart = 0;
 
@@ -49,12 +50,14 @@ bool newPress(uint8_t& memory, uint8_t id)
 ButtonCommand readMenuButtons()
 {
     const ButtonSet buttons = readButtons();
+    // Leaving takes a Start pressed here, not one still held from a game.
+    if (!held(buttons, ButtonStart)) startHeldFromGame = false;
     if (held(buttons, ButtonA)) return ButtonCommand::CmdGameA;
     if (held(buttons, ButtonB)) return ButtonCommand::CmdGameB;
     if (held(buttons, ButtonX)) {
         return newPress(lastMenuButton, ButtonX) ? ButtonCommand::CmdToggleOverlay : ButtonCommand::CmdNone;
     }
-    if (held(buttons, ButtonStart)) return ButtonCommand::CmdLeave;
+    if (held(buttons, ButtonStart) && !startHeldFromGame) return ButtonCommand::CmdLeave;
     if (held(buttons, ButtonSelect)) {
         if (newPress(lastMenuButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
     } else if (held(buttons, ButtonVolUp)) {
@@ -70,6 +73,9 @@ ButtonCommand readMenuButtons()
 ButtonCommand readGameButtons()
 {
     const ButtonSet buttons = readButtons();
+    // Seen here, even when L or R hides it, Start must be let go before the
+    // menu reader takes it.
+    startHeldFromGame = held(buttons, ButtonStart);
     // Left and L share one memory value, right and R another, so sliding
     // from one to the other without letting go moves only once.
     if (held(buttons, ButtonL) || held(buttons, ButtonLeft)) {

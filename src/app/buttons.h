@@ -18,6 +18,10 @@ enum class ButtonCommand : uint8_t {
 // or noButton when its last call saw none of its buttons.
 extern uint8_t lastMenuButton;
 extern uint8_t lastGameButton;
+// Set while a Start that the game reader saw is still held. The menu reader
+// ignores that Start until it is let go: the press that ended a game must
+// not also leave the program from the hold or attract mode.
+extern bool startHeldFromGame;
 
 // The master volume, 0..128 in steps of 16, and the tick count of the last
 // volume press (0 = the bar is hidden).

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // Failure messages show a command by its number.
 inline void PrintTo(ButtonCommand command, std::ostream* out) { *out << static_cast<int>(command); }
@@ -51,6 +52,7 @@ class ButtonReaders : public testing::Test {
         volumeBarStart = 0;
         lastMenuButton = noButton;
         lastGameButton = noButton;
+        startHeldFromGame = false;
     }
 
     // From now on exactly `held` is held.
@@ -231,6 +233,45 @@ TEST_F(ButtonReaders, TheTwoEdgeMemoriesAreSeparate)
     readMenuButtons();
     readGameButtons();
     EXPECT_EQ(displayStyle, Mono);
+}
+
+TEST_F(ButtonReaders, AStartHeldFromAGameLeavesOnlyOnceLetGoAndPressedAgain)
+{
+    struct Read {
+        bool inGame; // which reader reads
+        ButtonSet held;
+        ButtonCommand command;
+    };
+    const ButtonSet startBit = buttonBit(ButtonStart);
+    struct Case {
+        const char* what;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"the Start that ended the game",
+         {{true, startBit, CmdLeave}, {false, startBit, CmdNone}, {false, 0, CmdNone}, {false, startBit, CmdLeave}}},
+        {"hidden by L in the game", {{true, startBit | buttonBit(ButtonL), CmdNone}, {false, startBit, CmdNone}}},
+        {"let go in the game", {{true, startBit, CmdLeave}, {true, 0, CmdNone}, {false, startBit, CmdLeave}}},
+        {"A still starts a game over it",
+         {{true, startBit, CmdLeave}, {false, startBit | buttonBit(ButtonA), CmdGameA}}},
+        {"pressed first in the menu", {{false, startBit, CmdLeave}, {false, startBit, CmdLeave}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            const Read& r = c.reads[i];
+            hold(r.held);
+            EXPECT_EQ(r.inGame ? readGameButtons() : readMenuButtons(), r.command) << "read " << i;
+        }
+        TearDown();
+    }
+    // Ignored, the held Start hides nothing: Select still switches the style.
+    hold(buttonBit(ButtonStart));
+    readGameButtons();
+    hold(buttonBit(ButtonStart) | buttonBit(ButtonSelect));
+    EXPECT_EQ(readMenuButtons(), CmdNone);
+    EXPECT_EQ(displayStyle, Colour);
 }
 
 TEST_F(ButtonReaders, VolumePressesStepOnlyWhileTheBarShows)

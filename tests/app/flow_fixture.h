@@ -35,6 +35,10 @@ struct FrameTrace {
 
 class FlowTest : public testing::Test {
   protected:
+    // A session that never leaves fails here instead of running for ever.
+    static constexpr uint32_t sessionLimitMs = 5 * 60 * 1000;
+    struct SessionTooLong {};
+
     ScratchDir scratch;
     std::vector<FrameTrace> trace;
     uint32_t endedAt = 0;
@@ -42,7 +46,8 @@ class FlowTest : public testing::Test {
     std::function<void()> onFrame;
 
     // Plays the program with the given button script until it hands over.
-    // With `stopWhen`, Start is held from the first frame it accepts on, which
+    // With `stopWhen`, Start is pressed at the first frame it accepts, let go
+    // and pressed again (a Start that ends a game does not also leave), which
     // ends long sessions as soon as they have shown what a test looks for.
     void run(std::vector<ButtonChange> buttons, uint32_t frameMs = 1,
              std::function<bool(const FrameTrace&)> stopWhen = nullptr)
@@ -58,9 +63,11 @@ class FlowTest : public testing::Test {
                              mode ? mode->overlayVisible : -1, volumeLevel, volumeBarStart, gameState.score,
                              gameState.misses, gameState.lane, gameState.variant});
             if (stopWhen && stopWhen(trace.back())) {
-                scriptButtons({{0, buttonBit(ButtonStart)}});
+                const uint32_t now = ticks();
+                scriptButtons({{now, buttonBit(ButtonStart)}, {now + 50, 0}, {now + 100, buttonBit(ButtonStart)}});
                 stopWhen = nullptr;
             }
+            if (ticks() > sessionLimitMs) throw SessionTooLong{};
         });
         try {
             startAsAFreshProcess();
@@ -68,6 +75,12 @@ class FlowTest : public testing::Test {
             ADD_FAILURE() << "no hand-over to the launcher";
         } catch (const LauncherReached& reached) {
             endedAt = reached.atMs;
+        } catch (const SessionTooLong&) {
+            ADD_FAILURE() << "still running after five minutes on the test clock";
+            try {
+                quitToMenu(); // releases what start-up made, for the tests after this one
+            } catch (const LauncherReached&) {
+            }
         }
         activeModeController = nullptr;
     }

@@ -189,6 +189,7 @@ void resetProgramState()
     displayStyle = Mono;
     lastMenuButton = noButton;
     lastGameButton = noButton;
+    startHeldFromGame = false;
     activeModeController = nullptr;
     seedRandom(1);
 }

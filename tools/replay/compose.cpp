@@ -195,8 +195,8 @@ const std::vector<Scenario>& scenarios()
          }},
         {"hundred-pause",
          "The hundred pause: Game A played without a miss to 103 against a table of 9000s; a display style "
-         "switch and volume presses in the game; Start ends it, the score does not enter the table, and the "
-         "hold's first pass sees Start still held and leaves.",
+         "switch and volume presses in the game; Start ends it, the score does not enter the table, and Start "
+         "pressed again in the hold leaves.",
          10, "AAA/9000,BBB/9000,CCC/9000,DDD/9000,EEE/9000,FFF/9000,GGG/9000,HHH/9000,III/9000,JJJ/9000",
          "figures,hundred-pause,table,closing", 2000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
@@ -212,7 +212,8 @@ const std::vector<Scenario>& scenarios()
                      return buttonBit(ButtonVolUp);
                  }
                  return playUntil(bot, now, 0, 103);
-             default: return buttonBit(ButtonStart);
+             case 2: return tap(bot, now, ButtonStart, 50, 500);
+             default: return leaveAfter(bot, now, 500);
              }
          }},
         {"high-score-entry",
@@ -249,13 +250,15 @@ const std::vector<Scenario>& scenarios()
          }},
         {"start-in-game",
          "Start during a player's game: Game A played to 8, Start ends it at once without the game-over "
-         "alarms; 8 does not enter the table and the hold leaves at once on the still-held Start.",
+         "alarms; 8 does not enter the table; the hold ignores that Start while it is held (600 ms), and "
+         "Start pressed again leaves.",
          5, nullptr, "figures,table,closing", 1000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return startGame(bot, now, 1500, ButtonA);
              case 1: return playUntil(bot, now, 0, 8);
-             default: return buttonBit(ButtonStart);
+             case 2: return tap(bot, now, ButtonStart, 600, 400);
+             default: return leaveAfter(bot, now, 0);
              }
          }},
     };
