@@ -12,8 +12,8 @@ if [ "${1:-}" = "--web" ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
 fi
 scripts/install-deps.sh
-cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIGTOP_TESTS=OFF >/dev/null
-cmake --build build-play --target bigtop -j"$(nproc)"
+cmake --preset desktop >/dev/null
+cmake --build --preset desktop
 # The game needs an audio device, as the handheld always has one; on a
 # machine without any, play silently rather than stop at the failure screen.
 if [ -z "${SDL_AUDIODRIVER:-}" ] && ! compgen -G '/dev/snd/pcm*' >/dev/null && [ ! -e /dev/dsp ] \
@@ -21,4 +21,4 @@ if [ -z "${SDL_AUDIODRIVER:-}" ] && ! compgen -G '/dev/snd/pcm*' >/dev/null && [
   echo "play.sh: no sound device found, playing without sound" >&2
   export SDL_AUDIODRIVER=dummy
 fi
-exec build-play/bigtop
+exec build/desktop/bigtop

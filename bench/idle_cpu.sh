@@ -3,7 +3,8 @@
 # and in a quiet game (started with A, never touched), at 1x and at 3x
 # enlargement: bigtop runs in a private Xvfb display sized for the factor,
 # and its user + system time from /proc/<pid>/stat is read over SECONDS.
-# Also prints how late the frames that the game asked for came (BIGTOP_TIMING:
+# Also prints the wakeups per second of the whole process, all threads, and
+# how late the frames that the game asked for came (BIGTOP_TIMING:
 # steps, overlay pages, autopilot moves), in whole milliseconds of SDL's clock.
 #   idle_cpu.sh BIGTOP [SECONDS]
 set -euo pipefail
@@ -13,50 +14,44 @@ seconds=${2:-10}
 startWindowSession Xvfb xwininfo xdotool
 hz=$(getconf CLK_TCK)
 cpuTicks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
-# The game's own thread, without the library's: classic SDL 1.2 runs a timer
-# thread from SDL_INIT_TIMER on that wakes every millisecond whatever the
-# game does, and the audio thread wakes for every buffer.
+# The game's own thread, without the library's: the audio thread wakes for
+# every buffer (the desktop starts no timer thread).
 mainTicks() { awk '{print $14 + $15}' "/proc/$game/task/$game/stat"; }
+# Wakeups of the whole process: every thread's context switches, voluntary
+# (it slept and woke) and involuntary (it was put aside).
+wakeups() { awk '/ctxt_switches/ { n += $2 } END { print n }' /proc/"$game"/task/*/status; }
 
 # measure MODE SCALE SCREEN
 measure() {
   local mode=$1 scale=$2 screen=$3
   startPrivateDisplay 170 "$screen"
-  sleep 1
-  local try
-  # A fresh Xvfb on a loaded machine now and then refuses the first client.
-  for try in 1 2 3 4 5 6; do
-    rm -f "$work/record" "$work/timing"
-    (cd "$work" && BIGTOP_RECORD="$work/record" BIGTOP_TIMING="$work/timing" SDL_AUDIODRIVER=dummy \
-      exec "$bigtop" >"$work/out" 2>&1) &
-    game=$!
-    for _ in $(seq 300); do
-      grep -q 'first frame' "$work/record" 2>/dev/null && break
-      kill -0 "$game" 2>/dev/null || break
-      grep -q 'not initialised' "$work/out" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q 'first frame' "$work/record" && break
-    kill "$game" 2>/dev/null || true
-    wait "$game" 2>/dev/null || true
-    game=
+  rm -f "$work/record" "$work/timing"
+  (cd "$work" && BIGTOP_RECORD="$work/record" BIGTOP_TIMING="$work/timing" SDL_AUDIODRIVER=dummy \
+    exec "$bigtop" >"$work/out" 2>&1) &
+  game=$!
+  for _ in $(seq 300); do
+    grep -q 'first frame' "$work/record" 2>/dev/null && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
   done
-  [ -n "$game" ] || { echo "idle_cpu.sh: no frame shown"; exit 1; }
+  grep -q 'first frame' "$work/record" 2>/dev/null || { cat "$work/out"; echo "idle_cpu.sh: no frame shown"; exit 1; }
   if [ "$mode" = game ]; then
     xdotool search --sync --name 'Big Top Bounce' windowfocus --sync >/dev/null 2>&1 || true
     xdotool keydown a; sleep 0.2; xdotool keyup a
   fi
   sleep 1
   : >"$work/timing"
-  local before after mainBefore mainAfter t0 t1
-  before=$(cpuTicks); mainBefore=$(mainTicks); t0=$(date +%s.%N)
+  local before after mainBefore mainAfter wakeBefore wakeAfter t0 t1
+  before=$(cpuTicks); mainBefore=$(mainTicks); wakeBefore=$(wakeups); t0=$(date +%s.%N)
   sleep "$seconds"
-  after=$(cpuTicks); mainAfter=$(mainTicks); t1=$(date +%s.%N)
+  after=$(cpuTicks); mainAfter=$(mainTicks); wakeAfter=$(wakeups); t1=$(date +%s.%N)
   kill -TERM "$game"; wait "$game" 2>/dev/null || true; game=
   kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=
   awk -v m="$mode" -v s="$scale" -v c=$((after - before)) -v g=$((mainAfter - mainBefore)) -v hz="$hz" -v a="$t0" -v b="$t1" \
     'BEGIN { printf "%s at %dx: %.4f CPU-seconds per second, %.4f of them the game thread (%.2f s of CPU over %.1f s)\n",
       m, s, c / hz / (b - a), g / hz / (b - a), c / hz, b - a }'
+  awk -v m="$mode" -v s="$scale" -v w=$((wakeAfter - wakeBefore)) -v a="$t0" -v b="$t1" \
+    'BEGIN { printf "%s at %dx: %.0f wakeups per second, all threads\n", m, s, w / (b - a) }'
   sort -n -k2 "$work/timing" | awk -v m="$mode" -v s="$scale" '{ v[NR] = $2 } END {
     if (NR == 0) { printf "%s at %dx: no due frames\n", m, s; exit }
     printf "%s at %dx: lateness of %d due frames: median %d ms, 99th percentile %d ms, max %d ms\n",

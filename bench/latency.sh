@@ -17,7 +17,7 @@ measure() {
   (cd "$work" && SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/out" 2>&1) &
   game=$!
   local window
-  window=$(timeout 20 xdotool search --sync --name 'Big Top Bounce' | head -1)
+  window=$(timeout 20 xdotool search --sync --name 'Big Top Bounce' | sed -n 1p)
   xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
   sleep 1.5 # the start-up pause and jingle
   xdotool keydown a; sleep 0.1; xdotool keyup a

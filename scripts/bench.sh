@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# All benchmarks, run from the repository root; builds into build-bench/.
+# All benchmarks, run from the repository root; builds the bench preset
+# into build/bench/.
 #   frame       one whole frame against a memcpy of the 320x240 screen (bigtop_bench)
 #   step        one game step with a busy board against the same floor (bigtop_step_bench)
 #   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench),
@@ -9,28 +10,26 @@
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
 [ -f CMakeLists.txt ] && [ -d bench ] || { echo "bench.sh: run it from the repository root"; exit 2; }
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBIGTOP_BENCH=ON -DBIGTOP_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$jobs" --target bigtop bigtop_bench bigtop_step_bench bigtop_startup_bench \
-  bigtop_latency_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-build-bench/bench/bigtop_bench --benchmark_color=false --benchmark_filter='MemcpyFrame|WholeFrame' | tee -a "$log"
-build-bench/bench/bigtop_step_bench --benchmark_color=false | tee -a "$log"
+build/bench/bench/bigtop_bench --benchmark_color=false --benchmark_filter='MemcpyFrame|WholeFrame' | tee -a "$log"
+build/bench/bench/bigtop_step_bench --benchmark_color=false | tee -a "$log"
 echo "== start-up on classic SDL 1.2"
-build-bench/bench/bigtop_startup_bench build-bench/bigtop 7 | tee -a "$log"
+build/bench/bench/bigtop_startup_bench build/bench/bigtop 7 | tee -a "$log"
 compat=/usr/lib/x86_64-linux-gnu/sdl12-compat
 if [ -e "$compat/libSDL-1.2.so.0" ]; then
   echo "== start-up on sdl12-compat (SDL 2 underneath)"
-  LD_LIBRARY_PATH=$compat build-bench/bench/bigtop_startup_bench build-bench/bigtop 7 | sed 's/^start-up/sdl12-compat start-up/' \
+  LD_LIBRARY_PATH=$compat build/bench/bench/bigtop_startup_bench build/bench/bigtop 7 | sed 's/^start-up/sdl12-compat start-up/' \
     | tee -a "$log"
 fi
 status=0
-bench/idle_cpu.sh build-bench/bigtop 10 | tee -a "$log" || status=$?
+bench/idle_cpu.sh build/bench/bigtop 10 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
-bench/latency.sh build-bench/bigtop build-bench/bench/bigtop_latency_bench 200 | tee -a "$log" || status=$?
+bench/latency.sh build/bench/bigtop build/bench/bench/bigtop_latency_bench 200 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 echo "== summary"
 grep -E ' ratio|CPU-seconds|lateness|first frame: median|key to picture|== at' "$log"

@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/site: a static folder (index.html,
-# page.js, bigtop.js, bigtop.wasm, icons, manifest) for any web server.
+# page.js, bigtop.js, bigtop.wasm, sw.js, icons, manifest) for any web server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Debian's node does not look where Debian's emscripten keeps acorn.
-export NODE_PATH=/usr/share/nodejs
-# BIGTOP_WEB_CMAKE_ARGS (e.g. -DBIGTOP_WERROR=ON, as the tests use) reconfigures.
+# BIGTOP_WEB_CMAKE_ARGS (e.g. -DBIGTOP_WERROR=ON) reconfigures.
 if [ ! -f build-web/CMakeCache.txt ] || [ -n "${BIGTOP_WEB_CMAKE_ARGS:-}" ]; then
   # shellcheck disable=SC2086 # the arguments are meant to split
-  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel ${BIGTOP_WEB_CMAKE_ARGS:-} >/dev/null
+  emcmake cmake -S . -B build-web ${BIGTOP_WEB_CMAKE_ARGS:-} >/dev/null
 fi
 cmake --build build-web -j"${jobs:-$(nproc)}" --target site
 echo "build-web.sh: the page is in $(pwd)/build-web/site"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The house checks: formatting, cppcheck and clang-tidy over the tracked
 # sources. Fails on the first finding. Needs a configured build directory
-# with compile_commands.json (default build-test).
+# with compile_commands.json (default build/asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-test}
+build=${1:-build/asan}
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format (${#sources[@]} files)"

@@ -24,7 +24,9 @@ startPrivateDisplay() {
   local n _
   for n in $(seq "$1" $(($1 + 59))); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb ":$n" -screen 0 "${2:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: without it the server resets whenever its last client leaves,
+    # and SDL's X11 probe (connect, disconnect, connect again) races the reset.
+    Xvfb ":$n" -screen 0 "${2:-1280x1024}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     export DISPLAY=":$n"
     for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done

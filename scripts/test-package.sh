@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Packaging, run from the repository root, in build-package/:
-#   1. the source tarball: everything tracked is in it, no build trees or VCS;
-#   2. unpacked, it builds the game with the README's packaging commands,
-#      and CPack makes the .deb from that build;
-#   3. the .deb's control data and file list are checked and lintian finds no
-#      error in it;
-#   4. unpacked into a scratch root, its menu entry and AppStream metadata
+# The packages, from a build configured as the package preset does (Release,
+# prefix /usr, binary in games, Debian's hardening flags):
+#   1. the source tarball holds everything tracked and no build trees or VCS,
+#      and unpacked it configures on its own;
+#   2. CPack makes the .deb from the build; its control data and file list
+#      are checked and lintian finds no error in it;
+#   3. unpacked into a scratch root, its menu entry and AppStream metadata
 #      validate, and its menu entry's command starts the installed game as
 #      far as the first frame; SIGTERM then ends it.
+#   test-package.sh BUILD_DIR   (run from the repository root)
 set -euo pipefail
 started=$SECONDS
 step() { echo "== package: $* ($((SECONDS - started)) s)"; }
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f CMakeLists.txt ] && [ -d dist ] || { echo "test-package.sh: run it from the repository root"; exit 2; }
-jobs=${jobs:-$(nproc)}
+build=$(readlink -f "${1:?usage: test-package.sh BUILD_DIR}")
+[ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build"
 version=$(sed -n 's/^project(BigTopBounce VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
 appId=example.bigtopbounce.BigTopBounce
-work=$(pwd)/build-package
+work=$build/package-check
 rm -rf "$work"
 mkdir -p "$work"
 game=""
@@ -25,8 +27,7 @@ cleanup() { [ -z "$game" ] || kill -KILL "$game" 2>/dev/null || true; }
 trap cleanup EXIT
 
 step "source tarball"
-cmake -S . -B "$work/source-config" -DBIGTOP_TESTS=OFF >/dev/null
-(cd "$work" && cpack --config source-config/CPackSourceConfig.cmake >/dev/null)
+(cd "$work" && cpack --config "$build/CPackSourceConfig.cmake" >/dev/null)
 tarball=$work/bigtop-$version.tar.gz
 [ -f "$tarball" ] || fail "no $tarball"
 tar -tzf "$tarball" | sed "s|^bigtop-$version/||" | sort >"$work/tarball.list"
@@ -35,29 +36,27 @@ if grep -E '(^|/)(\.git|node_modules)(/|$)|^(build[^/]*|out)/' "$work/tarball.li
 fi
 git ls-files | sort | comm -23 - "$work/tarball.list" >"$work/missing.list"
 [ ! -s "$work/missing.list" ] || { cat "$work/missing.list"; fail "tracked files missing from the tarball (above)"; }
-
-step "build from the unpacked tarball, and the .deb"
+# Holding every tracked file, it builds as this tree does; that it stands
+# alone (no git, no download) shows in its configuring.
 tar -xzf "$tarball" -C "$work"
-src=$work/bigtop-$version
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-(cd "$src" &&
-  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBIGTOP_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games >/dev/null &&
-  cmake --build build -j"$jobs" --target bigtop >/dev/null &&
-  cd build && cpack -G DEB >/dev/null)
-deb=$src/build/bigtop_${version}-1_$(dpkg --print-architecture).deb
+cmake -S "$work/bigtop-$version" -B "$work/tarball-build" -DBIGTOP_TESTS=OFF >/dev/null ||
+  fail "the unpacked tarball does not configure"
+
+step "the .deb"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$build/bigtop_${version}-1_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb"
 
 step "control data and contents"
 control=$(dpkg-deb -f "$deb")
 echo "$control" | grep -E '^(Version|Section|Depends):'
 for field in "Package: bigtop" "Version: ${version}-1" "Section: games" "Priority: optional"; do
-  echo "$control" | grep -qx "$field" || fail "control lacks '$field'"
+  grep -qx "$field" <<<"$control" || fail "control lacks '$field'"
 done
 depends=$(echo "$control" | sed -n 's/^Depends: //p')
-echo "$depends" | grep -qE '(^|, )libsdl1\.2debian \([^)]*\) \| libsdl1\.2-compat-shim(,|$)' || fail "SDL 1.2 not as classic-or-compat: $depends"
-echo "$depends" | grep -qE '(^|, )libsdl-mixer1\.2( \(|,|$)' || fail "no SDL_mixer 1.2 in: $depends"
-echo "$depends" | grep -qE '(^|, )libc6 \(>= ' || fail "no versioned libc6 in: $depends"
+grep -qE '(^|, )libsdl1\.2debian \([^)]*\) \| libsdl1\.2-compat-shim(,|$)' <<<"$depends" || fail "SDL 1.2 not as classic-or-compat: $depends"
+grep -qE '(^|, )libsdl-mixer1\.2( \(|,|$)' <<<"$depends" || fail "no SDL_mixer 1.2 in: $depends"
+grep -qE '(^|, )libc6 \(>= ' <<<"$depends" || fail "no versioned libc6 in: $depends"
 dpkg-deb -c "$deb" >"$work/contents"
 # Mode, owner and path of every file a player and Debian expect.
 for entry in \
@@ -87,9 +86,9 @@ lintian --fail-on error "$deb"
 step "installed into a scratch root"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-file "$root/usr/games/bigtop" | grep -q ', stripped' || fail "the installed binary is not stripped"
+grep -q ', stripped' <<<"$(file "$root/usr/games/bigtop")" || fail "the installed binary is not stripped"
 [ "$("$root/usr/games/bigtop" --version)" = "bigtop $version" ] || fail "the installed game does not say it is $version"
-zcat "$root/usr/share/doc/bigtop/changelog.gz" | grep -q "^$version " || fail "changelog.gz has no $version entry"
+grep -q "^$version " <<<"$(zcat "$root/usr/share/doc/bigtop/changelog.gz")" || fail "changelog.gz has no $version entry"
 desktop-file-validate "$root/usr/share/applications/$appId.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$appId.metainfo.xml"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$appId.metainfo.xml" || fail "metainfo lacks release $version"

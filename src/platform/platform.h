@@ -108,3 +108,8 @@ int handleCommandLine(int argc, char** argv);
 // Lets the test platform keep a record of every sound request; the real
 // platforms do nothing here.
 void noteSoundRequest(int soundId);
+
+// The initials entry opens (true) or closes (false). The page on a touch
+// screen says which buttons change and move the letters; elsewhere the
+// buttons are printed on the machine and nothing happens here.
+void noteInitialsEntry(bool open);

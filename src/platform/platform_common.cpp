@@ -61,3 +61,4 @@ void handOverToLauncher()
 }
 
 void noteSoundRequest(int) {}
+void noteInitialsEntry(bool) {}

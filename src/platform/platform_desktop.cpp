@@ -251,7 +251,9 @@ void startMedia()
         setenv("SDL_VIDEODRIVER", "x11", 1);
         videoDriverChosenHere = true;
     }
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    // No SDL_INIT_TIMER, unlike the handheld: classic SDL's timer thread wakes
+    // a thousand times a second, and the clock and delays work without it.
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
     const char* timing = std::getenv("BIGTOP_TIMING");
     if (timing != nullptr && timing[0] != '\0' && timingFile == nullptr) timingFile = std::fopen(timing, "w");

@@ -170,3 +170,5 @@ void noteSoundRequest(int soundId)
 {
     if (settings.keepSounds) sounds.push_back({now, soundId});
 }
+
+void noteInitialsEntry(bool) {}

@@ -1,10 +1,13 @@
 // The web flavour: the game in a browser page. The screen is the web SDL
 // layer's 8-bit surface, copied to the page's canvas when it changed; keys
 // come from the html5 API (browser repeats dropped) with the desktop's map,
-// touch buttons from the page; every rest hands the thread back to the
-// browser (ASYNCIFY), so the game's blocking loops need no rewrite, and a
-// frame's rest lasts until the game's next change or input. Leaving shows
-// the page's "thanks for playing" card instead of a launcher.
+// touch buttons and gamepads from the page; every rest hands the thread back
+// to the browser (ASYNCIFY), so the game's blocking loops need no rewrite,
+// and a frame's rest lasts until the game's next change or input. While the
+// page is hidden the clock stands still (web/sdl/clock.js) and the game with
+// it. Leaving shows the page's "thanks for playing" card instead of a
+// launcher. BIGTOP_WEB_TEST_HOOKS builds the test page's variant, which lets
+// the tests watch every frame and every button snapshot.
 #include "platform/platform.h"
 
 #include <emscripten.h>
@@ -14,13 +17,18 @@
 
 SDL_Surface* screenSurface = nullptr;
 
-// library.js: rests for at most ms milliseconds (ASYNCIFY).
-extern "C" void bigtop_web_rest(int ms);
+// web/sdl/clock.js: rests ms milliseconds of the game's clock (ASYNCIFY);
+// a wakeable rest also ends at the page's next input.
+extern "C" void bigtop_web_sleep(int ms, int wakeable);
+
+#ifdef BIGTOP_WEB_TEST_HOOKS
+// tests/web/probe.cpp: the test page's record of what the game read.
+void webTestNoteButtons(ButtonSet held);
+#endif
 
 namespace {
 
 QuitHandler quitHandler = nullptr;
-bool quitRequested = false;
 
 // The keys held now, by physical key, so a key released with another
 // modifier than it was pressed with still lets go.
@@ -139,39 +147,26 @@ EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
     return EM_FALSE;
 }
 
-// A hidden page cannot be played (and the fallers would crash unseen), so it
-// ends the game as closing the desktop window does: a score being entered is
-// saved first.
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*)
-{
-    if (event->hidden) {
-        quitRequested = true;
-        webWake();
-    }
-    return EM_FALSE;
-}
-
 bool pageClosing = false;
 
-void checkQuit()
-{
-    if (!quitRequested || quitHandler == nullptr) return;
-    quitRequested = false;
-    quitHandler();
-}
-
 // clang-format off
-EM_JS(int, webTouchButtons, (), {
+EM_JS(int, webPageButtons, (), {
     var page = Module["bigtopPage"];
-    return page ? page.takeTouchButtons() : 0;
+    return page ? page.takeButtons() : 0;
 });
 EM_JS(void, webShowFrame, (const void* pixels, const void* palette), {
     var page = Module["bigtopPage"];
     if (page) page.showFrame(HEAPU8.subarray(pixels, pixels + 76800), HEAPU8.subarray(palette, palette + 1024));
 });
+#ifdef BIGTOP_WEB_TEST_HOOKS
 EM_JS(void, webFrameDone, (), {
+    var test = Module["bigtopTest"];
+    if (test) test.frameDone();
+});
+#endif
+EM_JS(void, webInitialsEntry, (int open), {
     var page = Module["bigtopPage"];
-    if (page) page.frameDone();
+    if (page) page.initialsEntry(open !== 0);
 });
 EM_JS(void, webShowThanks, (), {
     var page = Module["bigtopPage"];
@@ -206,7 +201,6 @@ void startMedia()
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
 }
 
 SDL_Surface* openScreen()
@@ -224,32 +218,26 @@ void stopMedia()
     screenSurface = nullptr;
 }
 
-uint32_t ticks()
-{
-    checkQuit();
-    return SDL_GetTicks();
-}
+uint32_t ticks() { return SDL_GetTicks(); }
 
 void delay(uint32_t ms) { SDL_Delay(ms); }
 
 // A browser clamps short timers to about 4 ms: that is one rest here.
-void idle()
-{
-    SDL_Delay(1);
-    checkQuit();
-}
+void idle() { SDL_Delay(1); }
 
 void openJoystick() {}
 void closeJoystick() {}
 
 ButtonSet readButtons()
 {
-    checkQuit();
-    ButtonSet held = pressedSinceRead | static_cast<ButtonSet>(webTouchButtons());
+    ButtonSet held = pressedSinceRead | static_cast<ButtonSet>(webPageButtons());
     pressedSinceRead = 0;
     for (const HeldKey& key : heldKeys) {
         if (key.code[0] != '\0') held |= buttonBit(key.button);
     }
+#ifdef BIGTOP_WEB_TEST_HOOKS
+    webTestNoteButtons(held);
+#endif
     return held;
 }
 
@@ -267,7 +255,9 @@ void presentFrame()
             webShowFrame(shownPixels, shownPalette);
         }
     }
+#ifdef BIGTOP_WEB_TEST_HOOKS
     webFrameDone();
+#endif
     // The frame loops run flat out on the handheld; here every frame hands
     // the thread back to the browser, until the game's next change is due or
     // input wakes it. Without word from the game: one timer (about 4 ms).
@@ -276,14 +266,12 @@ void presentFrame()
     } else {
         frameDueSet = false;
         const auto left = static_cast<int32_t>(frameDue - SDL_GetTicks());
-        if (pressedSinceRead == 0) bigtop_web_rest(left > 0 ? left : 0);
+        if (pressedSinceRead == 0) bigtop_web_sleep(left > 0 ? left : 0, 1);
     }
-    checkQuit();
 }
 
 PlatformEvent nextEvent()
 {
-    checkQuit();
     if (eventCount == 0) return PlatformEvent::None;
     const PlatformEvent event = eventQueue[eventHead];
     eventHead = (eventHead + 1) % eventQueueSize;
@@ -300,12 +288,15 @@ void handOverToLauncher()
     quitHandler = nullptr;
     if (pageClosing) return;
     webShowThanks();
-    while (webPlayAgainAsked() == 0) emscripten_sleep(50);
+    while (webPlayAgainAsked() == 0) bigtop_web_sleep(60000, 1);
     webPlayAgain();
-    for (;;) emscripten_sleep(1000);
+    for (;;) bigtop_web_sleep(60000, 0);
 }
 
 void noteSoundRequest(int) {}
+
+// On a touch screen the page says which buttons change and move the letters.
+void noteInitialsEntry(bool open) { webInitialsEntry(open ? 1 : 0); }
 
 void frameDueBy(uint32_t tick)
 {

@@ -38,28 +38,11 @@ char stepSymbol(char c, int step)
     return entrySymbols[(symbolIndex(c) + step + entrySymbolCount) % entrySymbolCount];
 }
 
-constexpr int noPlace = -1;
-
-// Where the new score goes in the half starting at `first`, or noPlace when
-// it does not beat the half's last entry. Equal scores stay above the new one.
-int insertionIndex(int first, int32_t score)
-{
-    int place = first + 4;
-    if (score <= highScores[place].score) return noPlace;
-    while (place > first && score > highScores[place - 1].score) --place;
-    return place;
-}
-
 // Makes room in the half and puts the score in as the entry starts it.
 HighScoreEntry& insertEntry(int first, int place, int32_t score)
 {
-    // Lowest first, so each entry moves whole into the place below; the
-    // half's old last entry drops out and the other half is never touched.
-    for (int i = first + 4; i > place; --i) highScores[i] = highScores[i - 1];
-    HighScoreEntry& entry = highScores[place];
-    std::memcpy(entry.name, "AAA", 4);
-    entry.score = score;
-    return entry;
+    insertHighScore(highScores, first, place, {"AAA", score});
+    return highScores[place];
 }
 
 int halfStart() { return gameState.variant == GameA ? 0 : 5; }
@@ -118,12 +101,14 @@ EntryResult enterHighScore(int32_t score)
 {
     earnedScore = EarnedScore::None;
     const int first = halfStart();
-    const int place = insertionIndex(first, score);
-    if (place == noPlace) return EntryResult::NoPlace;
+    const int place = highScorePlace(highScores, first, score);
+    if (place == noHighScorePlace) return EntryResult::NoPlace;
 
     HighScoreEntry& entry = insertEntry(first, place, score);
     earnedScore = EarnedScore::InEntry;
+    noteInitialsEntry(true);
     runEntryScreen(entry, place - first);
+    noteInitialsEntry(false);
     saveHighScores();
     earnedScore = EarnedScore::None;
 
@@ -143,8 +128,8 @@ void saveEarnedScoreOnQuit()
         // Over, and the entry not yet open (the game-over alarms): the score
         // goes in as the entry would start it.
         const int first = halfStart();
-        const int place = insertionIndex(first, gameState.score);
-        if (place == noPlace) return;
+        const int place = highScorePlace(highScores, first, gameState.score);
+        if (place == noHighScorePlace) return;
         insertEntry(first, place, gameState.score);
         saveHighScores();
     } else if (stage == EarnedScore::InEntry) {

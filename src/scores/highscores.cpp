@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 HighScoreTable highScores = {};
@@ -52,6 +56,19 @@ void decodeTable(const FileBytes& bytes, HighScoreTable& table)
     }
 }
 
+// Only the first 80 bytes count; what a short file lacks reads as zeros.
+void parseTable(const uint8_t* data, size_t size, HighScoreTable& table)
+{
+    FileBytes bytes = {};
+    if (size > 0) std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
+    decodeTable(bytes, table);
+}
+
+// What score.dat held when this copy of the game last read or wrote it (the
+// built-in table when it read none). Whatever else the file holds at a save
+// was put there by someone else meanwhile, usually another copy of the game.
+HighScoreTable tableAsLastSeen = {};
+
 // One line on stderr; the game goes on either way.
 void reportFileProblem(const char* what, int error, const char* outcome)
 {
@@ -61,16 +78,50 @@ void reportFileProblem(const char* what, int error, const char* outcome)
 constexpr const char* keptInMemory = "the scores are kept until the game ends";
 constexpr const char* builtInTable = "playing with the built-in table";
 
-// Something other than a file stands at score.dat: said once a session, as
-// every save would otherwise say it again.
-bool unusableReported = false;
+// A score.dat that no save may replace (not a file, or a file that could not
+// be read) is said once a session, as every save would otherwise say it again.
+bool leftAloneReported = false;
+
+bool firstReportOfALeftAloneFile()
+{
+    if (leftAloneReported) return false;
+    leftAloneReported = true;
+    return true;
+}
 
 void reportUnusable(const char* what, const char* outcome)
 {
-    if (unusableReported) return;
-    unusableReported = true;
+    if (!firstReportOfALeftAloneFile()) return;
     std::fprintf(stderr, "bigtop: %s is %s, so it is left as it is; %s\n", scoreFileName, what, outcome);
 }
+
+// Its scores may be worth more than anything this copy could write there.
+void reportUnreadable(const char* when, int error, const char* outcome)
+{
+    if (!firstReportOfALeftAloneFile()) return;
+    std::fprintf(stderr, "bigtop: cannot read %s%s: %s, so it is left as it is; %s\n", scoreFileName, when,
+                 std::strerror(error), outcome);
+}
+
+// A write past a file-size limit (RLIMIT_FSIZE) would end the game with
+// SIGXFSZ; ignored, the write fails with EFBIG like any failed write. The old
+// disposition comes back afterwards: a launcher started later inherits it.
+class FileSizeSignalIgnored {
+  public:
+    FileSizeSignalIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &previous_);
+    }
+    ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+  private:
+    struct sigaction previous_ = {};
+};
 
 // Writes all of `size` bytes, through short writes and interruptions. On
 // failure errno says why; a write that makes no progress counts as a full medium.
@@ -116,6 +167,7 @@ void syncDirectory(const char* path)
 // Only when no file exists at all: a file that appears meanwhile is kept.
 void createDefaultFile()
 {
+    const FileSizeSignalIgnored noSignal;
     const int fd = open(scoreFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         reportFileProblem("create", errno, keptInMemory);
@@ -147,15 +199,34 @@ bool readUpTo80(int fd, FileBytes& bytes, size_t& got)
     return true;
 }
 
-// The permission bits a new score.dat gets: those of the file it replaces,
-// else what a plain create would give.
-mode_t newFileMode(const char* path)
+enum class Read : uint8_t {
+    Table,    // read into the table; `info` describes the file
+    Missing,  // no file there (any more)
+    NotAFile, // `info` says what is there instead
+    Failed    // errno says why
+};
+
+// Read-only: a file the player cannot write still shows its scores, and
+// nothing here can shorten or overwrite it. Non-blocking, in case a pipe has
+// taken the file's place meanwhile.
+Read readScoreFile(const char* path, HighScoreTable& table, struct stat& info)
 {
-    struct stat old;
-    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Failed;
+    FileBytes bytes = {};
+    size_t got = 0;
+    Read result = Read::Table;
+    const bool looked = fstat(fd, &info) == 0;
+    if (looked && !S_ISREG(info.st_mode)) {
+        result = Read::NotAFile;
+    } else if (!looked || !readUpTo80(fd, bytes, got)) {
+        result = Read::Failed;
+    }
+    const int error = errno;
+    close(fd);
+    errno = error;
+    if (result == Read::Table) parseTable(bytes, got, table);
+    return result;
 }
 
 // What stands at score.dat, followed through symbolic links.
@@ -218,11 +289,31 @@ void directoryOf(const char* path, char (&dir)[PATH_MAX])
     }
 }
 
-// mkstemp's names: score.dat. and six letters or digits.
+// Copies of the game saving in one directory take turns: each save holds an
+// exclusive flock on the directory, which unlike the file keeps its identity
+// across the rename, from before it reads the file until its temporary file
+// is renamed or gone. Returns the locked directory's descriptor, or -1 when
+// it cannot be opened or locked (no read permission, a file system without
+// flock); the save then goes ahead unlocked.
+int lockDirectory(const char* path, int how)
+{
+    const int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return -1;
+    int locked;
+    while ((locked = flock(dir, how)) != 0 && errno == EINTR) {}
+    if (locked == 0) return dir;
+    close(dir);
+    return -1;
+}
+
+constexpr char temporaryPrefix[] = "score.dat.bigtop-save.";
+
+// mkstemp's names after our prefix: six letters or digits. The prefix says
+// whose the file is, so no player's score.dat.backup ever matches.
 bool isOurTemporaryName(const char* name)
 {
-    constexpr size_t prefix = sizeof "score.dat." - 1;
-    if (std::strncmp(name, "score.dat.", prefix) != 0 || std::strlen(name) != prefix + 6) return false;
+    constexpr size_t prefix = sizeof temporaryPrefix - 1;
+    if (std::strncmp(name, temporaryPrefix, prefix) != 0 || std::strlen(name) != prefix + 6) return false;
     for (size_t i = prefix; i < prefix + 6; ++i) {
         const char c = name[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
@@ -231,27 +322,99 @@ bool isOurTemporaryName(const char* name)
 }
 
 // A save killed between its temporary file and the rename leaves the file
-// behind; only regular files of exactly our pattern go.
+// behind; only regular files of exactly our pattern go. A save under way
+// holds the directory's lock, and then nothing is removed: a later start
+// does it, without ever waiting here.
 void removeStaleTemporaryFiles(const char* path)
 {
-    DIR* dir = opendir(path);
-    if (dir == nullptr) return;
-    const int dirFd = dirfd(dir);
+    const int locked = lockDirectory(path, LOCK_EX | LOCK_NB);
+    if (locked < 0) return;
+    DIR* dir = fdopendir(locked);
+    if (dir == nullptr) {
+        close(locked);
+        return;
+    }
     while (const dirent* entry = readdir(dir)) {
         if (!isOurTemporaryName(entry->d_name)) continue;
         struct stat info;
-        if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-            unlinkat(dirFd, entry->d_name, 0);
+        if (fstatat(locked, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            unlinkat(locked, entry->d_name, 0);
         }
     }
-    closedir(dir);
+    closedir(dir); // and with it the lock
 }
 
-// The fallback when no new file can be made beside score.dat (a read-only
-// directory): the 80 bytes written over the old ones, no truncation first,
-// then synced. Only a failure half-way can leave a mixed table.
+bool sameEntry(const HighScoreEntry& a, const HighScoreEntry& b)
+{
+    return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.score == b.score;
+}
+
+bool sameHalf(const HighScoreTable& a, const HighScoreTable& b, int first)
+{
+    for (int i = first; i < first + 5; ++i) {
+        if (!sameEntry(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+// The file now holds `onDisk`. Where a half differs from what this copy last
+// saw there, someone else has saved meanwhile: that half becomes the file's,
+// with this copy's own new scores (the entries the file did not hold when
+// last seen) put in again as the entry puts in a new score, best first, so
+// that they go below equal scores saved before them. Halves nobody else
+// changed stay exactly as this copy holds them.
+void takeInScoresSavedMeanwhile(const HighScoreTable& onDisk)
+{
+    HighScoreTable merged;
+    std::memcpy(merged, highScores, sizeof merged);
+    for (const int first : {0, 5}) {
+        if (sameHalf(onDisk, tableAsLastSeen, first)) continue;
+        for (int i = first; i < first + 5; ++i) merged[i] = onDisk[i];
+        bool matched[5] = {};
+        for (int i = first; i < first + 5; ++i) {
+            const HighScoreEntry& entry = highScores[i];
+            bool seen = false;
+            for (int k = 0; k < 5 && !seen; ++k) {
+                seen = !matched[k] && sameEntry(entry, tableAsLastSeen[first + k]);
+                if (seen) matched[k] = true;
+            }
+            if (seen) continue;
+            const int place = highScorePlace(merged, first, entry.score);
+            if (place >= 0) insertHighScore(merged, first, place, entry);
+        }
+    }
+    std::memcpy(highScores, merged, sizeof highScores);
+    std::memcpy(tableAsLastSeen, onDisk, sizeof tableAsLastSeen);
+}
+
+// The new file takes the old one's owner, group and permission bits. Only
+// root may give a file to another user (and the owner only to a group of
+// its own); where that is refused, false.
+bool giveOldOwnerAndMode(int fd, const struct stat& old)
+{
+    return fchown(fd, old.st_uid, old.st_gid) == 0 && fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// The mode a plain create would give.
+mode_t newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// The fallback when no new file can replace score.dat as it is (a read-only
+// directory, or a new file that could not keep the old one's owner): the 80
+// bytes written over the old ones, no truncation first, then synced. It never
+// starts what a file-size limit or a full medium would cut short; only a
+// failure half-way can leave a mixed table.
 bool rewriteInPlace(const char* path)
 {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < scoreFileSize) {
+        errno = EFBIG;
+        return false;
+    }
     const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
@@ -260,6 +423,13 @@ bool rewriteInPlace(const char* path)
     // Checked again on the open file, in case something took its place.
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (!ok) errno = EINVAL;
+    // A shorter file gets its room first: zeros beyond its end read as
+    // before, and the write then needs no new space.
+    if (ok && info.st_size < static_cast<off_t>(scoreFileSize)) {
+        const int error = posix_fallocate(fd, 0, scoreFileSize);
+        ok = error != ENOSPC && error != EDQUOT && error != EFBIG;
+        if (!ok) errno = error;
+    }
     ok = ok && writeWhole(fd, bytes, sizeof bytes) && ftruncate(fd, scoreFileSize) == 0 && fsync(fd) == 0;
     const int error = errno;
     if (close(fd) != 0 && ok) return false;
@@ -267,12 +437,76 @@ bool rewriteInPlace(const char* path)
     return ok;
 }
 
+// The save itself, with the directory locked (where it could be) against
+// other copies' saves and clean-ups.
+void saveTakingTurns(const ScoreFile& file, const char* dir, bool exists)
+{
+    // The file as it is now: another copy may have saved since this one
+    // last read it. A file that cannot be read is never replaced.
+    struct stat old = {};
+    HighScoreTable onDisk;
+    if (exists) {
+        const Read read = readScoreFile(file.target, onDisk, old);
+        if (read == Read::NotAFile) {
+            reportUnusable(kindOf(old.st_mode), keptInMemory);
+            return;
+        }
+        if (read == Read::Failed) {
+            reportUnreadable(" to save into it", errno, keptInMemory);
+            return;
+        }
+        exists = read == Read::Table;
+    }
+    // A file the player has made read-only stays as it is.
+    if (exists && access(file.target, W_OK) != 0) {
+        reportFileProblem("save", errno, keptInMemory);
+        return;
+    }
+    if (exists) takeInScoresSavedMeanwhile(onDisk);
+
+    // The new table goes to a new file beside the old one (beside the file a
+    // link leads to, so the link stays) and replaces it in one rename: a
+    // failure at any point leaves the old file whole.
+    char tempName[PATH_MAX + 32];
+    std::snprintf(tempName, sizeof tempName, "%s/%sXXXXXX", dir, temporaryPrefix);
+    const int fd = mkstemp(tempName);
+    const char* noNewFile = fd < 0 ? "no new file can be made beside it" : nullptr;
+    int error = errno;
+    if (fd >= 0 && exists && !giveOldOwnerAndMode(fd, old)) {
+        noNewFile = "a new file cannot keep its owner and group";
+        error = errno;
+        close(fd);
+        unlink(tempName);
+    }
+    if (noNewFile != nullptr) {
+        if (!exists) {
+            reportFileProblem("save", error, keptInMemory);
+        } else if (rewriteInPlace(file.target)) {
+            std::memcpy(tableAsLastSeen, highScores, sizeof tableAsLastSeen);
+        } else {
+            std::fprintf(stderr, "bigtop: cannot save %s: %s (%s), and writing over it in place failed (%s); %s\n",
+                         scoreFileName, noNewFile, std::strerror(error), std::strerror(errno), keptInMemory);
+        }
+        return;
+    }
+    if (!exists) fchmod(fd, newFileMode());
+    if (!fillNewFile(fd, highScores) || rename(tempName, file.target) != 0) {
+        error = errno;
+        unlink(tempName);
+        reportFileProblem("save", error, keptInMemory);
+        return;
+    }
+    std::memcpy(tableAsLastSeen, highScores, sizeof tableAsLastSeen);
+    syncDirectory(dir);
+}
+
 } // namespace
 
 void loadHighScores()
 {
     std::memset(highScores, 0, sizeof highScores);
-    unusableReported = false;
+    std::memcpy(tableAsLastSeen, defaultHighScores, sizeof tableAsLastSeen);
+    leftAloneReported = false;
 
     ScoreFile file = {};
     const Found found = findScoreFile(file);
@@ -295,107 +529,76 @@ void loadHighScores()
         return;
     }
 
-    // Read-only: a file the player cannot write still shows its scores, and
-    // nothing here can shorten or overwrite it. Non-blocking, in case a pipe
-    // has taken the file's place meanwhile.
-    const int fd = open(scoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        std::memcpy(highScores, defaultHighScores, sizeof highScores);
-        if (error == ENOENT) {
-            createDefaultFile();
-        } else {
-            reportFileProblem("read", error, builtInTable);
-        }
-        return;
-    }
-
     struct stat info;
-    FileBytes bytes = {};
-    size_t got = 0;
-    int error = 0;
-    const char* what = nullptr;
-    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && !readUpTo80(fd, bytes, got))) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        what = kindOf(info.st_mode);
-    }
-    close(fd);
-    if (error != 0 || what != nullptr) {
-        // Something is there that we cannot use: play with the defaults and
-        // leave it exactly as it is.
-        std::memcpy(highScores, defaultHighScores, sizeof highScores);
-        if (what != nullptr) {
-            reportUnusable(what, builtInTable);
-        } else {
-            reportFileProblem("read", error, builtInTable);
-        }
+    const Read read = readScoreFile(scoreFileName, highScores, info);
+    if (read == Read::Table) {
+        std::memcpy(tableAsLastSeen, highScores, sizeof tableAsLastSeen);
         return;
     }
-    parseHighScores(bytes, got);
+    // Something is there that we cannot use: play with the defaults and leave
+    // it exactly as it is.
+    const int error = errno;
+    std::memcpy(highScores, defaultHighScores, sizeof highScores);
+    if (read == Read::Missing) {
+        createDefaultFile();
+    } else if (read == Read::NotAFile) {
+        reportUnusable(kindOf(info.st_mode), builtInTable);
+    } else {
+        reportUnreadable("", error, "playing with the built-in table, and new scores are kept until the game ends");
+    }
 }
 
-void parseHighScores(const uint8_t* data, size_t size)
-{
-    // Only the first 80 bytes count; what a short file lacks reads as zeros.
-    FileBytes bytes = {};
-    if (size > 0) std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
-    decodeTable(bytes, highScores);
-}
+void parseHighScores(const uint8_t* data, size_t size) { parseTable(data, size, highScores); }
 
 void saveHighScores()
 {
+    const FileSizeSignalIgnored noSignal;
     ScoreFile file = {};
-    const Found found = findScoreFile(file);
-    if (found == Found::Failed) {
-        reportFileProblem("save", errno, keptInMemory);
-        return;
-    }
-    if (found == Found::Unusable) {
-        reportUnusable(file.what, keptInMemory);
-        return;
-    }
-    const bool exists = found == Found::File;
-    // A file the player has made read-only stays as it is.
-    if (exists && access(file.target, W_OK) != 0) {
-        reportFileProblem("save", errno, keptInMemory);
-        return;
-    }
-
-    // The new table goes to a new file beside the old one (beside the file a
-    // link leads to, so the link stays) and replaces it in one rename: a
-    // failure at any point leaves the old file whole.
+    Found found = findScoreFile(file);
     char dir[PATH_MAX];
     directoryOf(file.target, dir);
-    char tempName[PATH_MAX + 32];
-    std::snprintf(tempName, sizeof tempName, "%s/score.dat.XXXXXX", dir);
-    const int fd = mkstemp(tempName);
-    if (fd < 0) {
-        const int error = errno;
-        if (!exists) {
-            reportFileProblem("save", error, keptInMemory);
-        } else if (!rewriteInPlace(file.target)) {
-            std::fprintf(
-                stderr,
-                "bigtop: cannot save %s: no new file can be made beside it (%s) and writing over it failed (%s); %s\n",
-                scoreFileName, std::strerror(error), std::strerror(errno), keptInMemory);
-        }
-        return;
+    // Waits while another copy saves; what is there is looked at again after.
+    const bool toSave = found == Found::File || found == Found::Nothing;
+    const int locked = toSave ? lockDirectory(dir, LOCK_EX) : -1;
+    if (locked >= 0) {
+        found = findScoreFile(file);
+        directoryOf(file.target, dir);
     }
-    fchmod(fd, newFileMode(file.target));
-    if (!fillNewFile(fd, highScores) || rename(tempName, file.target) != 0) {
-        const int error = errno;
-        unlink(tempName);
-        reportFileProblem("save", error, keptInMemory);
-        return;
+    if (found == Found::Failed) {
+        reportFileProblem("save", errno, keptInMemory);
+    } else if (found == Found::Unusable) {
+        reportUnusable(file.what, keptInMemory);
+    } else {
+        saveTakingTurns(file, dir, found == Found::File);
     }
-    syncDirectory(dir);
+    if (locked >= 0) close(locked);
+}
+
+int highScorePlace(const HighScoreTable& table, int first, int32_t score)
+{
+    int place = first + 4;
+    if (score <= table[place].score) return -1;
+    while (place > first && score > table[place - 1].score) --place;
+    return place;
+}
+
+void insertHighScore(HighScoreTable& table, int first, int place, const HighScoreEntry& entry)
+{
+    // Lowest first, so each entry moves whole into the place below.
+    for (int i = first + 4; i > place; --i) table[i] = table[i - 1];
+    table[place] = entry;
 }
 
 int32_t topScoreGameA() { return highScores[0].score; }
 
 void drawHighScorePage()
 {
+    // A card over the scenery: a pale panel in a dark frame round every
+    // line of the page, so no letter stands on the picture behind it.
+    SDL_Rect frame = {33, 24, 254, 200};
+    SDL_FillRect(screenSurface, &frame, SDL_MapRGB(screenSurface->format, 0, 0, 0));
+    SDL_Rect panel = {35, 26, 250, 196};
+    SDL_FillRect(screenSurface, &panel, SDL_MapRGB(screenSurface->format, 204, 204, 255));
     drawText(screenSurface, "HIGH SCORES", 39, 30);
     const int first = gameState.variant == GameA ? 0 : 5;
     for (int row = 0; row < 5; ++row) {

@@ -21,5 +21,13 @@ void loadHighScores();
 // does: the first 80 bytes count and a shorter file reads as zeros beyond.
 void parseHighScores(const uint8_t* data, size_t size);
 void saveHighScores();
+// Where a new score goes in the half starting at `first` (0: Game A, 5:
+// Game B): below every entry with an equal score; noHighScorePlace when it
+// does not beat the half's last entry.
+constexpr int noHighScorePlace = -1;
+int highScorePlace(const HighScoreTable& table, int first, int32_t score);
+// Puts `entry` in at `place`, moving the entries below it in its half down
+// one place; the half's last entry drops out, the other half stays.
+void insertHighScore(HighScoreTable& table, int first, int place, const HighScoreEntry& entry);
 int32_t topScoreGameA();
 void drawHighScorePage();

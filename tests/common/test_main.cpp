@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -59,6 +62,21 @@ bool onCi()
     return ci != nullptr && ci[0] != '\0';
 }
 
+// Asked to run on sdl12-compat (its folder on LD_LIBRARY_PATH), the program
+// must really have loaded it, or the run proves nothing about that library.
+bool compatRequestedButNotLoaded()
+{
+    const char* path = std::getenv("LD_LIBRARY_PATH");
+    if (path == nullptr || std::strstr(path, "sdl12-compat") == nullptr) return false;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("sdl12-compat/libSDL-1.2") != std::string::npos) return false;
+    }
+    std::printf("[  FAILED  ] LD_LIBRARY_PATH names sdl12-compat, but SDL came from elsewhere\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +84,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     testing::InitGoogleTest(&argc, argv);
+    if (compatRequestedButNotLoaded()) return 1;
     if (onCi()) {
         testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
         testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());

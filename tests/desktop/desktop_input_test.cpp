@@ -97,4 +97,16 @@ TEST_F(DesktopInput, KeysMapOntoTheHandheldButtons)
     }
 }
 
+// SDL 1.2's timer subsystem runs a thread that wakes every millisecond
+// whatever the game does; the clock and the delays work without it, so an
+// idle desktop game must not start it.
+TEST_F(DesktopInput, LeavesTheTimerThreadUnstarted)
+{
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_TIMER), 0u);
+    const uint32_t before = ticks();
+    delay(2);
+    EXPECT_GE(ticks() - before, 2u);
+}
+
 } // namespace

@@ -5,20 +5,15 @@
 #   real_window.sh BIGTOP
 set -euo pipefail
 bigtop=$(readlink -f "$1")
-for tool in Xvfb xdotool import convert compare xwininfo; do
-  command -v "$tool" >/dev/null && continue
-  echo "needs $tool (scripts/install-deps.sh --tests installs it)"
-  # On CI a missing tool is a broken set-up, not a reason to skip.
-  [ -n "${CI:-}" ] && { echo "FAIL: CI is set, so the missing $tool fails the test"; exit 1; }
-  exit 77
-done
+. "$(dirname "$(readlink -f "$0")")/needs.sh"
+needTools Xvfb xdotool import convert compare xwininfo
 
 work=$(mktemp -d)
 shots="$work/shots"
 mkdir -p "$shots"
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  stopOwnDisplay
   if [ "${keep:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -29,17 +24,20 @@ fail() { echo "FAIL: $*"; keep=1; exit 1; }
 printf 'ZZZ\0\377\377\377\377%.0s' $(seq 10) > "$work/score.dat"
 [ "$(stat -c %s "$work/score.dat")" = 80 ] || fail "fixture"
 
-. "$(dirname "$(readlink -f "$0")")/../../scripts/private-display.sh"
-startPrivateDisplay 120
+useTestDisplay
 
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
 
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | head -1 || true)
+  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | sed -n 1p || true)
   [ -n "$wid" ] && break; sleep 0.1
 done
 [ -n "$wid" ] || fail "no window titled Big Top Bounce"
+# Run on sdl12-compat, the game must really have loaded that library.
+if [ -n "${BIGTOP_EXPECT_LIBRARY_DIR:-}" ]; then
+  grep -qF "$BIGTOP_EXPECT_LIBRARY_DIR/libSDL-1.2" "/proc/$game/maps" || fail "the game did not load SDL from $BIGTOP_EXPECT_LIBRARY_DIR"
+fi
 xdotool mousemove --window "$wid" 5 5 windowfocus --sync "$wid" 2>/dev/null || true
 
 width=$(xwininfo -id "$wid" | awk '/Width:/ {print $2}')
@@ -124,6 +122,6 @@ status=0; wait "$game" || status=$?
 game=""
 [ "$status" = 0 ] || fail "exit status $status"
 [ "$(stat -c %s "$work/score.dat")" = 80 ] || fail "score.dat is not 80 bytes"
-head -c 3 "$work/score.dat" | grep -q '^BCA$' || fail "score.dat does not start with the entry BCA: $(od -c "$work/score.dat" | head -2)"
+[ "$(head -c 3 "$work/score.dat")" = BCA ] || fail "score.dat does not start with the entry BCA: $(od -c "$work/score.dat" | head -2)"
 [ -s "$work/stdout" ] && fail "unexpected standard output: $(cat "$work/stdout")"
 echo "real window: all checks passed"

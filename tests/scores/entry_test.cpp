@@ -285,6 +285,7 @@ ssize_t failingWrite(int, const void*, size_t)
 TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
 {
     writeFile("score.dat", fileBytesOf(startTable));
+    loadHighScores(); // as start-up does: a save takes in what others saved since
     scoreFileWrite = failingWrite;
     script({{0, b}, {1, 0}});
     testing::internal::CaptureStderr();
@@ -300,7 +301,7 @@ TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
 namespace {
 
 // The real font's space cell is clear: while the cursor blinks off, the
-// letter's cell must show only what lies beneath the page.
+// letter's cell must show only the page's plain panel beneath it.
 TEST_F(Entry, TheBlinkingLetterDisappearsWithTheRealFont)
 {
     SDL_FreeSurface(fontSurface);
@@ -325,8 +326,7 @@ TEST_F(Entry, TheBlinkingLetterDisappearsWithTheRealFont)
         if (t == 100) cellShown = cellAt(39, 70);
         if (t == 250) {
             cellBlinkedOff = cellAt(39, 70);
-            drawPlayfield(segmentTable);
-            cellBeneath = cellAt(39, 70);
+            cellBeneath.assign(27 * 21, static_cast<Uint8>(SDL_MapRGB(screenSurface->format, 204, 204, 255)));
         }
     });
     EXPECT_EQ(enterHighScore(600), Entered);

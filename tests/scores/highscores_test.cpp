@@ -1,5 +1,6 @@
 #include "scores/highscores.h"
 #include "scores/scorefile.h"
+#include "tests/scores/game_copy.h"
 #include "tests/scores/score_files.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@
 using namespace std::string_literals;
 
 namespace {
-
-// The built-in table as the file must hold it, written out by hand.
-const std::string defaultFileBytes = "KUV\0\xf4\x01\0\0"
-                                     "DZO\0\x90\x01\0\0"
-                                     "WEP\0\x2c\x01\0\0"
-                                     "MYT\0\xc8\0\0\0"
-                                     " QN\0\x64\0\0\0"
-                                     "KUV\0\xf4\x01\0\0"
-                                     "DZO\0\x90\x01\0\0"
-                                     "WEP\0\x2c\x01\0\0"
-                                     "MYT\0\xc8\0\0\0"
-                                     " QN\0\x64\0\0\0"s;
-
-int countLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(ScoreFile, FirstStartWritesTheBuiltInTableByteForByte)
 {
@@ -64,8 +51,6 @@ TEST(ScoreFile, RecordsAreANameAndALittleEndianScore)
 }
 
 // ---- What start-up and a save do with every kind of score.dat ----
-
-constexpr uid_t playerId = 65534; // an ordinary user: root writes anywhere
 
 void startUp() { loadHighScores(); }
 
@@ -131,6 +116,7 @@ struct FileCase {
     std::optional<std::string> fileAfterStartUp; // nothing: no regular file there
     bool startUpComplains;                       // one line on stderr
     bool saveWorks;
+    bool saidOnce; // a failed save adds no line to what start-up said
 };
 
 void prepare(const FileCase& c, const TempWorkDir& dir)
@@ -164,23 +150,27 @@ TEST(ScoreFile, EveryKindOfFileAtStartUpAndAfterASave)
                                     sampleBytes.substr(16);
 
     const std::vector<FileCase> cases = {
-        {"missing", OnDisk::Nothing, "", 0, 0700, false, defaultFileBytes, defaultFileBytes, false, true},
-        {"empty", OnDisk::File, "", 0644, 0700, false, zeros, ""s, false, true},
+        {"missing", OnDisk::Nothing, "", 0, 0700, false, defaultFileBytes, defaultFileBytes, false, true, false},
+        {"empty", OnDisk::File, "", 0644, 0700, false, zeros, ""s, false, true, false},
         {"40 bytes", OnDisk::File, sampleBytes.substr(0, 40), 0644, 0700, false,
-         sampleBytes.substr(0, 40) + zeros.substr(40), sampleBytes.substr(0, 40), false, true},
-        {"80 bytes", OnDisk::File, sampleBytes, 0644, 0700, false, sampleBytes, sampleBytes, false, true},
+         sampleBytes.substr(0, 40) + zeros.substr(40), sampleBytes.substr(0, 40), false, true, false},
+        {"80 bytes", OnDisk::File, sampleBytes, 0644, 0700, false, sampleBytes, sampleBytes, false, true, false},
         {"100 bytes", OnDisk::File, sampleBytes + "twenty more bytes..!", 0644, 0700, false, sampleBytes,
-         sampleBytes + "twenty more bytes..!", false, true},
-        {"names without NUL", OnDisk::File, noNul, 0644, 0700, false, noNul, noNul, false, true},
-        {"bytes outside the font", OnDisk::File, outsideFont, 0644, 0700, false, outsideFont, outsideFont, false, true},
+         sampleBytes + "twenty more bytes..!", false, true, false},
+        {"names without NUL", OnDisk::File, noNul, 0644, 0700, false, noNul, noNul, false, true, false},
+        {"bytes outside the font", OnDisk::File, outsideFont, 0644, 0700, false, outsideFont, outsideFont, false, true,
+         false},
         {"a directory named score.dat", OnDisk::Directory, "", 0, 0700, false, defaultFileBytes, std::nullopt, true,
-         false},
-        {"read-only file", OnDisk::File, sampleBytes, 0444, 0755, true, sampleBytes, sampleBytes, false, false},
-        {"unreadable file", OnDisk::File, sampleBytes, 0000, 0755, true, defaultFileBytes, sampleBytes, true, false},
-        {"read-only directory with a file", OnDisk::File, sampleBytes, 0644, 0555, true, sampleBytes, sampleBytes,
          false, true},
+        {"read-only file", OnDisk::File, sampleBytes, 0444, 0755, true, sampleBytes, sampleBytes, false, false, false},
+        {"unreadable file", OnDisk::File, sampleBytes, 0000, 0755, true, defaultFileBytes, sampleBytes, true, false,
+         true},
+        {"writable but unreadable file", OnDisk::File, sampleBytes, 0200, 0755, true, defaultFileBytes, sampleBytes,
+         true, false, true},
+        {"read-only directory with a file", OnDisk::File, sampleBytes, 0644, 0555, true, sampleBytes, sampleBytes,
+         false, true, false},
         {"read-only directory without a file", OnDisk::Nothing, "", 0, 0555, true, defaultFileBytes, std::nullopt, true,
-         false},
+         false, false},
     };
 
     for (const FileCase& c : cases) {
@@ -214,8 +204,9 @@ TEST(ScoreFile, EveryKindOfFileAtStartUpAndAfterASave)
                 EXPECT_EQ(saveComplaint, "");
             } else {
                 EXPECT_EQ(readFile("score.dat"), c.fileAfterStartUp) << "a failed save changes nothing";
-                // Something that is not a file is reported once a session.
-                const int saveLines = c.thing == OnDisk::Directory ? 0 : 1;
+                // Something that is not a file, or a file that could not be
+                // read, is reported once a session.
+                const int saveLines = c.saidOnce ? 0 : 1;
                 EXPECT_EQ(countLines(saveComplaint), (c.startUpComplains ? 1 : 0) + saveLines) << saveComplaint;
             }
             // No temporary file stays behind either way.
@@ -518,15 +509,29 @@ TEST(ScoreFile, StartUpRemovesOnlyTheGamesOwnStaleTemporaryFiles)
 {
     TempWorkDir dir;
     writeFile("score.dat", defaultFileBytes);
-    const std::vector<std::string> stale = {"score.dat.a1B2c3", "score.dat.ZZZZZZ"};
-    const std::vector<std::string> kept = {"myscore.dat.abcdef", "score.dat",         "score.dat.ab-12c",
-                                           "score.dat.abc",      "score.dat.abcdefg", "score.dat.dir123",
-                                           "score.dat.lnk123"};
+    const std::vector<std::string> stale = {"score.dat.bigtop-save.a1B2c3", "score.dat.bigtop-save.ZZZZZZ"};
+    std::vector<std::string> kept = {
+        "score.dat",
+        // A player's own files, and an older version's temporary file, whose
+        // name a player could have chosen as well.
+        "score.dat.backup",
+        "score.dat.2024v1",
+        "score.dat.a1B2c3",
+        "myscore.dat.bigtop-save.abcdef",
+        // Near misses of the game's own pattern.
+        "score.dat.bigtop-save.ab-12c",
+        "score.dat.bigtop-save.abc",
+        "score.dat.bigtop-save.abcdefg",
+        "score.dat.bigtop-save.a1B2c3.bak",
+        "score.dat.bigtop-save.dir123",
+        "score.dat.bigtop-save.lnk123",
+    };
+    std::sort(kept.begin(), kept.end());
     for (const std::string& name : stale) writeFile(name.c_str(), "half a table");
     for (const std::string& name : kept) {
-        if (name == "score.dat.dir123") {
+        if (name == "score.dat.bigtop-save.dir123") {
             mkdir(name.c_str(), 0755);
-        } else if (name == "score.dat.lnk123") {
+        } else if (name == "score.dat.bigtop-save.lnk123") {
             symlink("score.dat", name.c_str());
         } else if (name != "score.dat") {
             writeFile(name.c_str(), "not ours");
@@ -541,14 +546,94 @@ TEST(ScoreFile, StartUpRemovesOnlyTheGamesOwnStaleTemporaryFiles)
     // Through a link, beside the file it leads to as well.
     mkdir("keep", 0755);
     writeFile("keep/real.dat", defaultFileBytes);
-    writeFile("keep/score.dat.QQQQQQ", "half a table");
+    writeFile("keep/score.dat.bigtop-save.QQQQQQ", "half a table");
+    writeFile("keep/score.dat.backup", "not ours");
     writeFile("keep/score.dat.qq", "not ours");
     unlink("score.dat");
     symlink("keep/real.dat", "score.dat");
     loadHighScores();
     chdir("keep");
-    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"real.dat", "score.dat.qq"}));
+    EXPECT_EQ(directoryNames(), (std::vector<std::string>{"real.dat", "score.dat.backup", "score.dat.qq"}));
     chdir(dir.path().c_str());
+}
+
+TEST(ScoreFile, AFileThatCannotBeReadWhenSavingIsLeftAsItIs)
+{
+    // Readable at start-up, unreadable (writable only) by the time of a
+    // save, readable again for the next: the first save leaves it alone and
+    // says why once, the second puts both scores in.
+    TempWorkDir dir;
+    writeFile("score.dat", defaultFileBytes);
+    handToPlayer(dir);
+    GameCopy player(asPlayer());
+    EXPECT_EQ(player.load(), defaultFileBytes);
+    chmod("score.dat", 0200);
+    const std::string kept =
+        halvesBytes({{"KUV", 500}, {"ONE", 450}, {"DZO", 400}, {"WEP", 300}, {"MYT", 200}}, builtInHalf);
+    EXPECT_EQ(player.enter(gameAHalf, "ONE", 450), kept) << "kept in memory";
+    EXPECT_EQ(player.enter(gameAHalf, "TWO", 50), kept) << "no place: nothing saved";
+    const std::string complaint = player.said();
+    EXPECT_EQ(countLines(complaint), 1) << complaint;
+    EXPECT_NE(complaint.find("score.dat"), std::string::npos) << complaint;
+    EXPECT_NE(complaint.find(strerror(EACCES)), std::string::npos) << complaint;
+    EXPECT_NE(complaint.find("kept until the game ends"), std::string::npos) << complaint;
+    chmod("score.dat", 0644);
+    EXPECT_EQ(readFile("score.dat"), defaultFileBytes);
+
+    const std::string both =
+        halvesBytes({{"KUV", 500}, {"ONE", 450}, {"DZO", 400}, {"TWO", 350}, {"WEP", 300}}, builtInHalf);
+    EXPECT_EQ(player.enter(gameAHalf, "TWO", 350), both);
+    EXPECT_EQ(player.said(), "");
+    EXPECT_EQ(readFile("score.dat"), both);
+    EXPECT_EQ(player.finish(), "");
+}
+
+// ---- A file-size limit below the table's 80 bytes ----
+
+struct SizeLimitCase {
+    const char* label;
+    bool fileThere;
+    mode_t dirMode; // 0555: no new file beside it, so a save writes in place
+    int lines;      // on stderr, start-up and the save together
+};
+
+TEST(ScoreFile, AFileSizeLimitBelowTheTableFailsTheSaveAndKeepsTheOldTable)
+{
+    const SizeLimitCase cases[] = {
+        {"a new file beside it", true, 0755, 1},
+        {"in place, in a read-only directory", true, 0555, 1},
+        {"the first start", false, 0755, 2},
+    };
+    CopySetup limited = asPlayer();
+    limited.fileSizeLimit = 60;
+    for (const SizeLimitCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempWorkDir dir;
+        if (c.fileThere) writeFile("score.dat", defaultFileBytes);
+        handToPlayer(dir);
+        chmod(dir.path().c_str(), c.dirMode);
+        struct stat before = {};
+        stat("score.dat", &before);
+
+        GameCopy player(limited);
+        EXPECT_EQ(player.load(), defaultFileBytes);
+        EXPECT_EQ(player.enter(gameAHalf, "ONE", 450),
+                  halvesBytes({{"KUV", 500}, {"ONE", 450}, {"DZO", 400}, {"WEP", 300}, {"MYT", 200}}, builtInHalf))
+            << "kept in memory";
+        const std::string complaint = player.said();
+        EXPECT_EQ(player.finish(), "") << "no death by SIGXFSZ, and it is not left ignored";
+        EXPECT_EQ(countLines(complaint), c.lines) << complaint;
+        EXPECT_NE(complaint.find(strerror(EFBIG)), std::string::npos) << complaint;
+        if (c.fileThere) {
+            EXPECT_EQ(readFile("score.dat"), defaultFileBytes) << "the old table, whole";
+            struct stat after = {};
+            stat("score.dat", &after);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+        } else {
+            EXPECT_TRUE(directoryNames().empty()) << "no short file left behind";
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -97,3 +98,30 @@ inline std::string fileBytesOf(const HighScoreTable& table)
 }
 
 inline std::string tableBytes() { return fileBytesOf(highScores); }
+
+using Half = std::initializer_list<HighScoreEntry>;
+inline const Half builtInHalf = {{"KUV", 500}, {"DZO", 400}, {"WEP", 300}, {"MYT", 200}, {" QN", 100}};
+
+// What the file holds for a table of these two halves of five entries.
+inline std::string halvesBytes(Half gameA, Half gameB)
+{
+    HighScoreTable table = {};
+    std::copy(gameA.begin(), gameA.end(), table);
+    std::copy(gameB.begin(), gameB.end(), table + 5);
+    return fileBytesOf(table);
+}
+
+// The built-in table as the file must hold it, written out by hand.
+inline const std::string defaultFileBytes("KUV\0\xf4\x01\0\0"
+                                          "DZO\0\x90\x01\0\0"
+                                          "WEP\0\x2c\x01\0\0"
+                                          "MYT\0\xc8\0\0\0"
+                                          " QN\0\x64\0\0\0"
+                                          "KUV\0\xf4\x01\0\0"
+                                          "DZO\0\x90\x01\0\0"
+                                          "WEP\0\x2c\x01\0\0"
+                                          "MYT\0\xc8\0\0\0"
+                                          " QN\0\x64\0\0\0",
+                                          80);
+
+inline int countLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }

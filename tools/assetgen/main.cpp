@@ -11,10 +11,11 @@
 // sprawled faller, the miss marker), figures.cpp (clowns with springboard,
 // dust puffs), scenery.cpp (tower, wagon, valance), backdrop.cpp (the colour
 // scene's tiles), lettering.cpp + glyphs.cpp (digits, labels, font, title),
-// sounds.cpp (the four sounds and the start-up waltz).
+// the game's own src/audio/synth.cpp (the four sounds and the start-up
+// waltz, which the browser page makes at start-up too).
 #include "assetgen.h"
+#include "audio/synth.h"
 #include "preview.h"
-#include "sounds.h"
 
 #include <cstdio>
 #include <string>
@@ -74,8 +75,10 @@ int main(int argc, char** argv)
     drawFont(font);
     const std::string d = outDir + "/";
     bool ok = writeFile(d + "sheet.bmp", bmpFile(sheet)) && writeFile(d + "font.bmp", bmpFile(font)) &&
-              writeFile(d + "tick.wav", wavFile(tickSound())) && writeFile(d + "bounce.wav", wavFile(bounceSound())) &&
-              writeFile(d + "alarm.wav", wavFile(alarmSound())) && writeFile(d + "jingle.wav", wavFile(jingleSound()));
+              writeFile(d + "tick.wav", synth::wavFile(synth::tickSound())) &&
+              writeFile(d + "bounce.wav", synth::wavFile(synth::bounceSound())) &&
+              writeFile(d + "alarm.wav", synth::wavFile(synth::alarmSound())) &&
+              writeFile(d + "jingle.wav", synth::wavFile(synth::jingleSound()));
     if (ok && preview) {
         ok = writeFile(d + "mono.ppm", ppmFile(composeMono(sheet, true))) &&
              writeFile(d + "colour.ppm", ppmFile(composeColour(sheet, true))) &&

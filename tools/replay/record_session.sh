@@ -15,7 +15,7 @@ startPrivateDisplay 140
 (cd "$work" && BIGTOP_RECORD="$work/session.replay" SDL_AUDIODRIVER=dummy exec "$bigtop" >/dev/null 2>&1) & game=$!
 wid=""
 for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | head -1 || true)
+  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | sed -n 1p || true)
   [ -n "$wid" ] && break; sleep 0.1
 done
 [ -n "$wid" ] || { echo "no window"; exit 1; }

@@ -8,10 +8,13 @@
 #include "gfx/offscreen.h"
 #include "gfx/render.h"
 #include "platform/platform_script.h"
+#include "rules/game.h"
 #include "rules/playfield.h"
+#include "scores/highscores.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +34,11 @@ const char* const usage =
     "  --text-at X,Y       where the text starts (default: 39,60)\n"
     "  --volume N          draw the volume bar at level N, 0-128\n"
     "  --title             draw the title artwork at 82,89\n"
-    "  --scale K           enlarge K times, nearest neighbour (default: 1)\n";
+    "  --high-scores a|b:NAME/score,...  draw the high-score page of Game A or B with this table\n"
+    "                      (ten entries; %XX in a name is that byte)\n"
+    "  --line X,Y,TEXT     one more line of text, drawn after the page (repeatable)\n"
+    "  --scale K           enlarge K times, nearest neighbour (default: 1)\n"
+    "  --batch FILE        one picture per line of FILE: the options of one picture, separated by tabs\n";
 
 struct Shot {
     std::string name = "shot";
@@ -44,6 +51,14 @@ struct Shot {
     int textY = 60;
     int volume = -1;
     bool title = false;
+    bool highScorePage = false;
+    GameVariant variant = GameA;
+    HighScoreTable table = {};
+    struct Line {
+        int x, y;
+        std::string text;
+    };
+    std::vector<Line> lines;
     int scale = 1;
 };
 
@@ -159,7 +174,13 @@ bool render(const Shot& shot, const std::string& outDir)
         SDL_Rect to = {82, 89, 0, 0};
         SDL_BlitSurface(sheetSurface, &from, screenSurface, &to);
     }
+    if (shot.highScorePage) {
+        gameState.variant = shot.variant;
+        std::memcpy(highScores, shot.table, sizeof highScores);
+        drawHighScorePage();
+    }
     if (!shot.text.empty()) drawText(screenSurface, shot.text.c_str(), shot.textX, shot.textY);
+    for (const Shot::Line& line : shot.lines) drawText(screenSurface, line.text.c_str(), line.x, line.y);
     if (shot.volume >= 0) drawVolumeBar(shot.volume);
     const std::string path = outDir + "/" + shot.name + ".png";
     if (!writePng(path, screenSurface, shot.scale)) {
@@ -210,6 +231,36 @@ std::vector<Shot> standardShots(int scale)
 
 bool parsePair(const char* text, int& first, int& second) { return std::sscanf(text, "%d,%d", &first, &second) == 2; }
 
+// "a:" or "b:" and ten NAME/score entries, as the web tests' probe writes them.
+bool parseTable(const std::string& text, Shot& shot)
+{
+    if (text.size() < 2 || (text[0] != 'a' && text[0] != 'b') || text[1] != ':') return false;
+    shot.variant = text[0] == 'a' ? GameA : GameB;
+    std::memset(shot.table, 0, sizeof shot.table);
+    size_t at = 2;
+    for (int i = 0; i < highScoreCount; ++i) {
+        const size_t end = std::min(text.find(',', at), text.size());
+        const std::string item = text.substr(at, end - at);
+        const size_t slash = item.rfind('/');
+        if (slash == std::string::npos) return false;
+        int k = 0;
+        for (size_t j = 0; j < slash; ++j) {
+            if (k >= 4) return false;
+            char c = item[j];
+            if (c == '%' && j + 2 < slash) {
+                c = static_cast<char>(std::strtol(item.substr(j + 1, 2).c_str(), nullptr, 16));
+                j += 2;
+            }
+            shot.table[i].name[k++] = c;
+        }
+        shot.table[i].score = static_cast<int32_t>(std::strtol(item.c_str() + slash + 1, nullptr, 10));
+        if (end == text.size() && i != highScoreCount - 1) return false;
+        at = end + 1;
+    }
+    shot.highScorePage = true;
+    return true;
+}
+
 // Reads the options into `shot`; false (with a message) on anything unknown.
 bool parseOptions(int argc, char** argv, Shot& shot, bool& custom)
 {
@@ -245,6 +296,20 @@ bool parseOptions(int argc, char** argv, Shot& shot, bool& custom)
                 std::fprintf(stderr, "bigtop-screenshot: --text-at takes X,Y\n");
                 return false;
             }
+        } else if (option == "--high-scores") {
+            if (!parseTable(value, shot)) {
+                std::fprintf(stderr, "bigtop-screenshot: --high-scores takes a:|b: and ten NAME/score entries\n");
+                return false;
+            }
+        } else if (option == "--line") {
+            Shot::Line line = {};
+            int used = 0;
+            if (std::sscanf(value, "%d,%d,%n", &line.x, &line.y, &used) != 2 || used == 0) {
+                std::fprintf(stderr, "bigtop-screenshot: --line takes X,Y,TEXT\n");
+                return false;
+            }
+            line.text = value + used;
+            shot.lines.push_back(line);
         } else if (option == "--volume") {
             shot.volume = std::atoi(value);
         } else if (option == "--scale") {
@@ -265,6 +330,39 @@ bool parseOptions(int argc, char** argv, Shot& shot, bool& custom)
 
 } // namespace
 
+// Every line of the file is one picture's options, tab-separated: many
+// pictures for the cost of one start (the web tests compare hundreds).
+bool renderBatch(const std::string& listFile, const std::string& outDir)
+{
+    FILE* list = std::fopen(listFile.c_str(), "r");
+    if (list == nullptr) {
+        std::fprintf(stderr, "bigtop-screenshot: cannot read %s\n", listFile.c_str());
+        return false;
+    }
+    bool ok = true;
+    char line[8192];
+    while (ok && std::fgets(line, sizeof line, list) != nullptr) {
+        std::vector<std::string> words = {"bigtop-screenshot", outDir};
+        std::string word;
+        for (const char* c = line; *c != '\0' && *c != '\n'; ++c) {
+            if (*c == '\t') {
+                words.push_back(word);
+                word.clear();
+            } else {
+                word += *c;
+            }
+        }
+        words.push_back(word);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        Shot shot;
+        bool custom = false;
+        ok = parseOptions(static_cast<int>(argv.size()), argv.data(), shot, custom) && render(shot, outDir);
+    }
+    std::fclose(list);
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || argv[1][0] == '-') {
@@ -272,15 +370,18 @@ int main(int argc, char** argv)
         return argc < 2 ? 2 : 0;
     }
     const std::string outDir = argv[1];
+    const bool batch = argc == 4 && std::strcmp(argv[2], "--batch") == 0;
     Shot shot;
     bool custom = false;
-    if (!parseOptions(argc, argv, shot, custom)) return 2;
+    if (!batch && !parseOptions(argc, argv, shot, custom)) return 2;
     if (!setUpScreen()) {
         std::fprintf(stderr, "bigtop-screenshot: cannot set up the screen and images: %s\n", SDL_GetError());
         return 1;
     }
     bool ok = true;
-    if (custom) {
+    if (batch) {
+        ok = renderBatch(argv[3], outDir);
+    } else if (custom) {
         ok = render(shot, outDir);
     } else {
         for (const Shot& standard : standardShots(shot.scale)) ok = render(standard, outDir) && ok;

@@ -1,36 +1,69 @@
-// The page in real Chromium: load, start Game A, move, lose, enter initials,
-// reload and find the entry on the high-score page; one session on an
-// emulated touch screen; canvas pictures compared pixel for pixel with the
-// native renderer's frame of the same state; timings for the benchmarks.
-//   node e2e.mjs SITE_DIR SCREENSHOT_TOOL [--bench]
-// Exit status 77: Chromium cannot start here (the caller decides about that).
+// The page in real Chromium (headless, puppeteer-core, the DevTools protocol
+// where a browser state is needed), one behaviour per run:
+//   node e2e.mjs --test NAME --site SITE_DIR --screenshot-tool TOOL [--browser STATE | --chromium PATH] [--bench]
+// --browser names the state file of the Chromium that browser.mjs started for
+// the whole run; without it the test starts its own.
+// SITE_DIR is the test page (site-test): the public page plus the hooks of
+// tests/web (the game's state, the button snapshots it read, a faster clock,
+// a record of every frame). Expected pictures come from the native renderer
+// (bigtop-screenshot) and the game's rules, never from the page under test.
+// Exit status 77: Chromium cannot start here (a failure when CI is set).
+// Each test runs in a browser context of its own: storage, service workers
+// and windows of its own, so tests can share the browser at the same time.
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join } from "node:path";
+import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { chromiumFlags } from "./chromium.mjs";
 
-const [siteDir, screenshotTool] = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at >= 0 ? process.argv[at + 1] : fallback;
+};
+const testName = option("--test");
+const siteDir = resolve(option("--site", "build-web/site-test"));
+const screenshotTool = option("--screenshot-tool", "build-test/tools/screenshot/bigtop-screenshot");
+const chromium = option("--chromium", process.env.BIGTOP_CHROMIUM || "/usr/bin/chromium");
+const browserState = option("--browser");
 const bench = process.argv.includes("--bench");
-const chromium = process.env.BIGTOP_CHROMIUM || "/usr/bin/chromium";
 const failures = [];
+const began = Date.now();
 const check = (ok, what) => {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${process.env.BIGTOP_E2E_TIMES ? ` [${Date.now() - began} ms]` : ""}`);
   if (!ok) failures.push(what);
+  return ok;
 };
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// ---- A static server on 127.0.0.1, as any web host would serve the folder ----
+// ---- The handheld's buttons (src/platform/platform.h) ----
+const B = { Up: 0, UpLeft: 1, Left: 2, DownLeft: 3, Down: 4, DownRight: 5, Right: 6, UpRight: 7, Start: 8,
+  Select: 9, L: 10, R: 11, A: 12, B: 13, Y: 14, X: 15, VolUp: 16, VolDown: 17, Stick: 18 };
+const bit = (b) => 2 ** b;
+const nameOf = (b) => Object.keys(B).find((k) => B[k] === b);
+
+// ---- A static server on 127.0.0.1, as any web host serves the folder; it
+// can go offline, hold the wasm back, or hand out a changed service worker ----
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".png": "image/png", ".webmanifest": "application/manifest+json" };
-const server = createServer((request, response) => {
+const serving = { offline: false, wasmDelayMs: 0, workerVersion: null };
+const server = createServer(async (request, response) => {
+  if (serving.offline) {
+    request.socket.destroy();
+    return;
+  }
   const path = new URL(request.url, "http://x").pathname;
   const file = join(siteDir, path === "/" ? "index.html" : path.replace(/^\/+/, ""));
   try {
-    const body = readFileSync(file);
-    response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+    let body = readFileSync(file);
+    if (extname(file) === ".wasm" && serving.wasmDelayMs) await sleep(serving.wasmDelayMs);
+    if (path === "/sw.js" && serving.workerVersion) {
+      body = Buffer.from(body.toString().replace(/bigtop-[0-9a-f]+/, `bigtop-${serving.workerVersion}`));
+    }
+    response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
+      "Cache-Control": "no-cache" });
     response.end(body);
   } catch {
     response.writeHead(404);
@@ -40,292 +73,972 @@ const server = createServer((request, response) => {
 await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const address = `http://127.0.0.1:${server.address().port}/`;
 
-const profile = mkdtempSync(join(tmpdir(), "bigtop-chromium-"));
-let browser;
-try {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    userDataDir: profile,
-    headless: true,
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--autoplay-policy=no-user-gesture-required"],
-  });
-} catch (error) {
-  console.log(`e2e: Chromium cannot start here: ${error.message.split("\n")[0]}`);
+function cannotStart(why) {
+  console.log(`e2e: Chromium cannot start here: ${why}`);
   server.close();
-  rmSync(profile, { recursive: true, force: true });
+  if (process.env.CI) {
+    console.log("e2e: CI is set, so this is a failure, not a skip");
+    process.exit(1);
+  }
   process.exit(77);
 }
+let browser;
+let profile = null;
+if (browserState) {
+  const state = existsSync(browserState) ? JSON.parse(readFileSync(browserState, "utf8")) : { unavailable: "not started" };
+  if (state.unavailable) cannotStart(state.unavailable);
+  browser = await puppeteer.connect({ browserWSEndpoint: state.ws }).catch((error) => cannotStart(error.message));
+} else {
+  profile = mkdtempSync(join(tmpdir(), "bigtop-chromium-"));
+  browser = await puppeteer.launch({ executablePath: chromium, userDataDir: profile, headless: true,
+    ignoreDefaultArgs: ["--headless"], args: chromiumFlags })
+    .catch((error) => cannotStart(error.message.split("\n")[0]));
+}
+const context = await browser.createBrowserContext();
 
 // ---- Helpers ----
-function watchConsole(page, name) {
+async function openPage(name, device, within = context) {
+  const page = await within.newPage();
   page.on("console", (message) => {
     if (message.type() === "error") failures.push(`${name}: console error: ${message.text()}`);
   });
   page.on("pageerror", (error) => failures.push(`${name}: page error: ${error.message}`));
+  if (device) await page.emulate(device);
+  else await page.setViewport(desktop.viewport);
+  return page;
 }
-const probe = (page) => page.evaluate(() => Module.UTF8ToString(Module._bigtopProbe()));
-const field = (state, name) => state.match(new RegExp(`(?:^| )${name}=(\\S*)`))[1];
+// Small screens at one device pixel per CSS pixel where the size does not
+// matter (EveryScreen has the real ones): a bigger picture costs the
+// headless browser's software compositing more at every frame.
+const desktop = { viewport: { width: 480, height: 400, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
+  userAgent: "Mozilla/5.0 (X11; Linux x86_64)" };
+const phone = { viewport: { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+  userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" };
+
+const field = (state, name) => {
+  const found = state.match(new RegExp(`(?:^| )${name}=(\\S*)`));
+  return found ? found[1] : undefined;
+};
+const state = (page) => page.evaluate(() => Module.bigtopTest.state());
 async function waitFor(page, predicate, timeoutMs, what) {
   const until = Date.now() + timeoutMs;
   for (;;) {
-    const state = await probe(page).catch(() => "");
-    if (state && predicate(state)) return state;
+    const now = await state(page).catch(() => "");
+    if (now && predicate(now)) return now;
     if (Date.now() > until) {
-      check(false, `${what} (last state: ${state})`);
-      return state;
+      check(false, `${what} (last state: ${now.split(" table=")[0]})`);
+      throw new Error(`gave up waiting: ${what}`);
     }
-    await sleep(50);
+    await sleep(20);
   }
 }
-async function tapKey(page, key) {
-  await page.keyboard.down(key);
-  await sleep(60);
-  await page.keyboard.up(key);
-  await sleep(60);
+const coverReady = (page) => page.waitForFunction(
+  () => /Click|Tap/.test(document.getElementById("cover-text").textContent), { timeout: 20000 });
+// The button snapshots the game read since the last call.
+const buttonLog = (page) => page.evaluate(() => Module.bigtopTest.buttons());
+// Waits until the game has read a snapshot that passes `wanted`.
+async function waitForSnapshot(page, wanted, what) {
+  const seen = [];
+  const until = Date.now() + 3000;
+  while (Date.now() < until) {
+    const log = await buttonLog(page);
+    seen.push(...log);
+    if (log.some(wanted)) return seen;
+    await sleep(10);
+  }
+  check(false, `${what} (the game read ${seen.map((s) => s.toString(16)).join(",") || "nothing"})`);
+  return seen;
 }
-// Reads the canvas and its state in one task: the game sleeps between frames,
-// so the canvas holds exactly the frame drawn from that state.
-const grab = (page) => page.evaluate(() => {
-  const canvas = document.getElementById("screen");
-  const data = canvas.getContext("2d").getImageData(0, 0, 320, 240).data;
-  return { state: Module.UTF8ToString(Module._bigtopProbe()), pixels: Array.from(data) };
-});
+// A score.dat whose halves any score beats, so a short game earns the top place.
+function lowTable() {
+  const bytes = new Uint8Array(80);
+  const view = new DataView(bytes.buffer);
+  for (let i = 0; i < 10; ++i) {
+    bytes.set([0x5a, 0x5a, 0x5a, 0], 8 * i); // ZZZ
+    view.setInt32(8 * i + 4, -1, true);
+  }
+  return Array.from(bytes);
+}
+async function writeTable(page, table) {
+  await page.evaluate((bytes) => {
+    Module.FS.writeFile("/data/score.dat", new Uint8Array(bytes));
+    return new Promise((done) => Module.FS.syncfs(false, done));
+  }, table);
+}
+const entryOf = (s) => field(s, "table").split(",").slice(0, 5).find((e) => !e.startsWith("ZZZ"));
+// Loads the test page at `pace` times the game's speed; `start` also passes the cover.
+async function load(page, { pace = 8, table = null, start = true } = {}) {
+  await page.goto(address, { waitUntil: "load" });
+  await coverReady(page);
+  await page.evaluate((p) => { Module.bigtopTestPace = p; }, pace);
+  if (table) await writeTable(page, table);
+  if (start) {
+    await page.click("#cover");
+    await waitFor(page, (s) => field(s, "mode") === "2", 10000, "attract mode runs");
+  }
+}
+async function tap(page, key) {
+  await page.keyboard.down(key);
+  await sleep(30);
+  await page.keyboard.up(key);
+  await sleep(30);
+}
+// Game A, one miss from its end, with a table it tops: the entry opens soon.
+async function toInitialsEntry(page) {
+  await tap(page, "a");
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  await page.evaluate(() => Module._bigtopTestOneMissLeft());
+  await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
+}
+// One key event straight through the DevTools protocol, not repeated.
+async function rawKey(page, type, key, keyCode) {
+  const session = await page.createCDPSession();
+  await session.send("Input.dispatchKeyEvent", { type, key, code: key, windowsVirtualKeyCode: keyCode,
+    nativeVirtualKeyCode: keyCode, autoRepeat: false });
+  await session.detach();
+}
+// Hidden and shown as when the player switches away: the window minimised
+// and restored, which fires visibilitychange and blur for real.
+async function setWindow(page, state) {
+  const session = await page.createCDPSession();
+  const { windowId } = await session.send("Browser.getWindowForTarget");
+  await session.send("Browser.setWindowBounds", { windowId, bounds: { windowState: state } });
+  await page.waitForFunction((hidden) => document.hidden === hidden, {}, state === "minimized");
+  await session.detach();
+}
 
-// An indexed PNG as bigtop-screenshot writes it (filter 0 on every row).
-function readIndexedPng(path) {
-  const bytes = readFileSync(path);
+// ---- Pictures: PNG in, RGB out ----
+function readPng(bytes) {
   let at = 8;
   let width = 0;
   let height = 0;
+  let depth = 0;
+  let colourType = 0;
   let palette = null;
   const data = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
     const type = bytes.toString("ascii", at + 4, at + 8);
     const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") { width = body.readUInt32BE(0); height = body.readUInt32BE(4); }
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      colourType = body[9];
+    }
     if (type === "PLTE") palette = body;
     if (type === "IDAT") data.push(body);
     at += 12 + length;
   }
+  if (depth !== 8) throw new Error(`PNG of depth ${depth}`);
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[colourType];
   const raw = inflateSync(Buffer.concat(data));
-  const rgb = new Uint8Array(width * height * 3);
+  const stride = width * channels;
+  const pixels = new Uint8Array(height * stride);
   for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const index = raw[y * (width + 1) + 1 + x];
-      rgb.set(palette.subarray(3 * index, 3 * index + 3), 3 * (y * width + x));
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = v & 255;
     }
+  }
+  const rgb = new Uint8Array(width * height * 3);
+  for (let p = 0; p < width * height; ++p) {
+    if (colourType === 3) rgb.set(palette.subarray(3 * pixels[p], 3 * pixels[p] + 3), 3 * p);
+    else for (let k = 0; k < 3; ++k) rgb[3 * p + k] = pixels[p * channels + (channels >= 3 ? k : 0)];
   }
   return { width, height, rgb };
 }
-async function compareWithNative(page, name) {
-  const { state, pixels } = await grab(page);
+const rgbHash = (rgb) => {
+  let hash = 2166136261;
+  for (let i = 0; i < rgb.length; ++i) hash = Math.imul(hash ^ rgb[i], 16777619) >>> 0;
+  return hash;
+};
+// The native renderer's frames for these lists of options (bigtop-screenshot,
+// all in one run), kept by their options.
+const nativeCache = new Map();
+function renderNatively(argLists) {
+  const wanted = [...new Set(argLists.map((args) => JSON.stringify(args)))].filter((key) => !nativeCache.has(key));
+  if (wanted.length === 0) return;
+  if (!existsSync(screenshotTool)) {
+    throw new Error(`no native renderer at ${screenshotTool}: build it (cmake --build build-test --target ` +
+      "bigtop-screenshot) or point BIGTOP_NATIVE_BUILD at a native build tree");
+  }
   const work = mkdtempSync(join(tmpdir(), "bigtop-shot-"));
-  const args = [work, "--name", "native", "--style", field(state, "style") === "1" ? "colour" : "mono",
-    "--lit", field(state, "lit") || "none", "--score", field(state, "score")];
-  const run = spawnSync(screenshotTool, args, { encoding: "utf8" });
-  if (run.status !== 0) {
-    check(false, `${name}: bigtop-screenshot failed: ${run.stderr}`);
-    return;
-  }
-  const native = readIndexedPng(join(work, "native.png"));
+  const list = wanted.map((key, i) => ["--name", `f${i}`, ...JSON.parse(key)].join("\t")).join("\n");
+  writeFileSync(join(work, "list"), `${list}\n`);
+  const run = spawnSync(screenshotTool, [work, "--batch", join(work, "list")], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(`bigtop-screenshot --batch: ${run.stderr}`);
+  wanted.forEach((key, i) => nativeCache.set(key, readPng(readFileSync(join(work, `f${i}.png`)))));
   rmSync(work, { recursive: true, force: true });
-  let differing = 0;
-  for (let p = 0; p < 320 * 240; ++p) {
-    for (let c = 0; c < 3; ++c) if (pixels[4 * p + c] !== native.rgb[3 * p + c]) { ++differing; break; }
-  }
-  check(differing === 0, `${name}: the canvas equals the native frame of ${state.split(" table=")[0]} ` +
-    `(${differing} pixels differ)`);
 }
-// A score.dat whose Game A half any score beats, so a short game qualifies.
-function lowTable() {
-  const bytes = new Uint8Array(80);
-  const view = new DataView(bytes.buffer);
-  for (let i = 0; i < 10; ++i) {
-    bytes.set([0x5a, 0x5a, 0x5a, 0], 8 * i); // ZZZ
-    view.setInt32(8 * i + 4, i < 5 ? -1 : 100 - i, true);
+function nativeFrame(args) {
+  renderNatively([args]);
+  return nativeCache.get(JSON.stringify(args));
+}
+const canvasRgb = (page) => page.evaluate(() => {
+  const data = Module.canvas.getContext("2d").getImageData(0, 0, 320, 240).data;
+  const rgb = [];
+  for (let p = 0; p < data.length; p += 4) rgb.push(data[p], data[p + 1], data[p + 2]);
+  return rgb;
+});
+
+// ---- How the game composes a frame from its state (src/app/modes.cpp,
+// src/scores/entry.cpp): the renderer's options, one list per picture the
+// state allows ----
+const overlayLines = {
+  1: ["72,60,A-GAME A", "72,90,B-GAME B", "39,120,L-MOVE LEFT", "28,150,R-MOVE RIGHT"],
+  2: ["17,60,VOLUME-VOLUME", "45,150,X-HIDE MENU"],
+};
+function frameOptions(s, entry) {
+  const style = field(s, "style") === "1" ? "colour" : "mono";
+  const base = ["--style", style, "--lit", field(s, "lit")];
+  const bar = field(s, "bar") !== "0" ? ["--volume", field(s, "volume")] : [];
+  const mode = field(s, "mode");
+  const gameA = field(s, "variant") === "1"; // src/rules/playfield.h: GameA = 1
+  const table = `${gameA ? "a" : "b"}:${field(s, "table")}`;
+  if (entry) {
+    // The letter under the cursor blinks: drawn, or left out of the page.
+    const page = ["--high-scores", table];
+    const names = field(s, "table").split(",");
+    const first = gameA ? 0 : 5;
+    const row = entry.row;
+    const blank = names.slice();
+    const name = decodeURIComponent(blank[first + row].split("/")[0]).padEnd(3, " ").split("");
+    name[entry.cursor] = " ";
+    blank[first + row] = `${name.join("").replace(/ /g, "%20")}/${blank[first + row].split("/")[1]}`;
+    return [[...base, ...page],
+      [...base, "--high-scores", `${table[0]}:${blank.join(",")}`, "--line", `${39 + 22 * entry.cursor},${70 + 30 * row}, `]];
   }
-  return Array.from(bytes);
+  if (mode === "12" || mode === "13") return [[...base, "--score", field(s, "score"), ...(field(s, "misses") === "3" ? [] : bar)]];
+  const score = field(s, "held") !== "0" ? field(s, "held") : field(s, "score");
+  if (mode === "4") return [[...base, "--score", score, ...bar]];
+  // Attract mode: the page drawn is the one before a switch made in the same pass.
+  const [shown, visible] = field(s, "page").split("/").map(Number);
+  const pages = [shown];
+  if (Number(field(s, "t")) - Number(field(s, "timer")) < 100) pages.push((shown + 3) % 4);
+  return pages.map((p) => {
+    const overlay = visible !== 1 ? [] : p === 0 ? ["--title"] : p === 3 ? ["--high-scores", table] :
+      (p === 2 ? [overlayLines[2][0], style === "colour" ? "45,105,SELECT-MONO" : "17,105,SELECT-COLOUR",
+        overlayLines[2][1]] : overlayLines[1]).flatMap((line) => ["--line", line]);
+    return [...base, "--score", score, ...overlay, ...bar];
+  });
 }
 
-// ---- Session 1: keyboard ----
-const page = await browser.newPage();
-watchConsole(page, "keyboard session");
-await page.setViewport({ width: 1280, height: 800 });
-const loadStart = Date.now();
-await page.goto(address, { waitUntil: "load" });
-await page.waitForFunction(() => document.getElementById("cover-text").textContent.startsWith("Click"));
-check(true, "the cover asks for a click or a key");
-await page.evaluate((table) => {
-  Module.FS.writeFile("/data/score.dat", new Uint8Array(table));
-  return new Promise((done) => Module.FS.syncfs(false, done));
-}, lowTable());
-const scale = await page.evaluate(() => document.getElementById("screen").style.width);
-check(scale === "960px", `the canvas is enlarged by a whole factor (${scale} wide at 1280x800)`);
-await page.keyboard.press("Enter");
-await page.waitForFunction(() => Module.bigtopPage.firstFrameAt > 0, { timeout: 10000 });
-const firstPicture = await page.evaluate(() => Module.bigtopPage.firstFrameAt - Module.bigtopPage.startedAt);
-const loadToReady = await page.evaluate(() => Module.bigtopPage.readyAt);
-console.log(`e2e: first picture ${firstPicture.toFixed(0)} ms after the start key; the page was ready for it ` +
-  `${loadToReady.toFixed(0)} ms after navigation (${Date.now() - loadStart} ms wall with the test's own steps)`);
+// ======================================================================
+// The tests, one behaviour each.
+// ======================================================================
+const tests = {};
 
-await waitFor(page, (s) => field(s, "mode") !== "-1", 5000, "attract mode runs");
-let cpu = null;
-if (bench) {
-  // Main-thread busy share over ten seconds of attract mode.
-  const client = await page.createCDPSession();
-  await client.send("Performance.enable");
-  const metric = async () => {
-    const { metrics } = await client.send("Performance.getMetrics");
-    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+// 1. Every screen: picture and buttons inside the viewport, nothing scrolls,
+// buttons at least 44x44 with one-line labels, beside the picture in
+// landscape; the picture enlarged by the largest whole factor of device
+// pixels, crisp: every game pixel a solid k x k square on the screen.
+tests.EveryScreen = async () => {
+  // Expected factors from the layout's rule: the largest k with 320k x 240k
+  // device pixels inside the viewport less an 8 px margin and the room the
+  // buttons need (touch, landscape: 184 px a side; touch, portrait: 224 px
+  // below; no touch: a 112 x 44 button beside or under the picture).
+  const screens = [
+    { name: "desktop 1366x768", touch: false, w: 1366, h: 768, dpr: 1, k: 3 },
+    { name: "desktop 1920x1080 at 1.25", touch: false, w: 1920, h: 1080, dpr: 1.25, k: 5 },
+    { name: "small window 500x400", touch: false, w: 500, h: 400, dpr: 1, k: 1 },
+    { name: "tablet without touch 1024x768 at 2", touch: false, w: 1024, h: 768, dpr: 2, k: 5 },
+    { name: "phone portrait 390x844 at 3", touch: true, w: 390, h: 844, dpr: 3, k: 3 },
+    { name: "phone landscape 844x390 at 3", touch: true, w: 844, h: 390, dpr: 3, k: 4 },
+    { name: "phone portrait 412x915 at 2.625", touch: true, w: 412, h: 915, dpr: 2.625, k: 3 },
+    { name: "phone landscape 915x412 at 2.625", touch: true, w: 915, h: 412, dpr: 2.625, k: 4 },
+    { name: "tablet portrait 768x1024 at 2", touch: true, w: 768, h: 1024, dpr: 2, k: 4 },
+    { name: "tablet landscape 1024x768 at 2", touch: true, w: 1024, h: 768, dpr: 2, k: 4 },
+  ];
+  const shots = option("--shots");
+  // One page per kind of screen, side by side: the later sizes are changes it must follow.
+  await Promise.all([false, true].map(async (touch) => {
+    const group = screens.filter((s) => s.touch === touch);
+    const first = group[0];
+    const page = await openPage(`screens ${touch ? "touch" : "desktop"}`, {
+      viewport: { width: first.w, height: first.h, deviceScaleFactor: first.dpr, isMobile: touch, hasTouch: touch },
+      userAgent: touch ? phone.userAgent : desktop.userAgent });
+    await load(page);
+    await page.evaluate(() => { Module.bigtopTestPace = 0.001; }); // a still picture to look at
+    for (const screen of group) {
+      await page.setViewport({ width: screen.w, height: screen.h, deviceScaleFactor: screen.dpr, isMobile: touch,
+        hasTouch: touch });
+      await page.waitForFunction((w, h) => innerWidth === w && innerHeight === h, {}, screen.w, screen.h);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const layout = await page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.left, y: r.top, w: r.width, h: r.height }; };
+        const lines = (e) => {
+          const range = document.createRange();
+          range.selectNodeContents(e);
+          return new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top))).size;
+        };
+        const buttons = Array.from(document.querySelectorAll("button")).filter((b) => b.offsetParent !== null)
+          .map((b) => ({ label: b.textContent, ...box(b), lines: lines(b), cut: b.scrollWidth > b.clientWidth }));
+        return { canvas: box(document.getElementById("screen")), buttons, dpr: devicePixelRatio,
+          scrollW: document.scrollingElement.scrollWidth, scrollH: document.scrollingElement.scrollHeight,
+          scale: visualViewport.scale, w: innerWidth, h: innerHeight };
+      });
+      const c = layout.canvas;
+      const inside = (r) => r.x >= -0.01 && r.y >= -0.01 && r.x + r.w <= layout.w + 0.01 && r.y + r.h <= layout.h + 0.01;
+      const apart = (a, b) => a.x + a.w <= b.x + 0.01 || b.x + b.w <= a.x + 0.01 || a.y + a.h <= b.y + 0.01 ||
+        b.y + b.h <= a.y + 0.01;
+      const n = screen.name;
+      check(inside(c), `${n}: the whole picture is inside the viewport (${c.x.toFixed(1)},${c.y.toFixed(1)} ` +
+        `${c.w.toFixed(1)}x${c.h.toFixed(1)})`);
+      const outside = layout.buttons.filter((b) => !inside(b)).map((b) => b.label);
+      check(outside.length === 0, `${n}: every button is inside the viewport${outside.length ? ` (not: ${outside})` : ""}`);
+      check(layout.scrollW <= layout.w && layout.scrollH <= layout.h && layout.scale === 1,
+        `${n}: nothing scrolls or zooms (${layout.scrollW}x${layout.scrollH}, scale ${layout.scale})`);
+      const small = layout.buttons.filter((b) => b.w < 44 || b.h < 44).map((b) => `${b.label} ${b.w.toFixed(0)}x${b.h.toFixed(0)}`);
+      check(small.length === 0, `${n}: every button is at least 44x44${small.length ? ` (not: ${small})` : ""}`);
+      const wrapped = layout.buttons.filter((b) => b.lines !== 1 || b.cut).map((b) => b.label);
+      check(wrapped.length === 0, `${n}: every label is on one line, whole${wrapped.length ? ` (not: ${wrapped})` : ""}`);
+      const over = layout.buttons.filter((b) => !apart(b, c)).map((b) => b.label);
+      check(over.length === 0, `${n}: no button covers the picture${over.length ? ` (${over})` : ""}`);
+      if (touch) check(layout.buttons.length === 12, `${n}: the eleven game buttons and full screen show (${layout.buttons.length})`);
+      if (touch && screen.w > screen.h) {
+        const notBeside = layout.buttons.filter((b) => !(b.x + b.w <= c.x + 0.01 || b.x >= c.x + c.w - 0.01));
+        check(notBeside.length === 0, `${n}: in landscape the buttons sit beside the picture`);
+      }
+      const devicePixels = c.w * layout.dpr;
+      check(Math.abs(devicePixels - 320 * screen.k) < 0.01 && Math.abs(c.h * layout.dpr - 240 * screen.k) < 0.01,
+        `${n}: the picture is ${screen.k}x in device pixels (${devicePixels.toFixed(2)} wide)`);
+      // Crisp: on the screen every game pixel is a k x k square of its colour
+      // (read again should the game have shown a frame meanwhile).
+      let shot;
+      let pixels = await canvasRgb(page);
+      for (let tries = 0; tries < 3; ++tries) {
+        shot = readPng(await page.screenshot({ type: "png", optimizeForSpeed: true }));
+        const again = await canvasRgb(page);
+        if (again.every((v, i) => v === pixels[i])) break;
+        pixels = again;
+      }
+      if (shots) {
+        writeFileSync(join(shots, `${n.replace(/[^a-z0-9.]+/gi, "-")}.png`),
+          await page.screenshot({ type: "png" }));
+      }
+      const k = screen.k;
+      const left = Math.round(c.x * layout.dpr);
+      const top = Math.round(c.y * layout.dpr);
+      let blurred = 0;
+      for (let y = 0; y < 240 * k && top + y < shot.height; ++y) {
+        for (let x = 0; x < 320 * k && left + x < shot.width; ++x) {
+          const at = 3 * ((top + y) * shot.width + left + x);
+          const want = 3 * (Math.floor(y / k) * 320 + Math.floor(x / k));
+          if (shot.rgb[at] !== pixels[want] || shot.rgb[at + 1] !== pixels[want + 1] || shot.rgb[at + 2] !== pixels[want + 2]) {
+            ++blurred;
+          }
+        }
+      }
+      check(blurred === 0, `${n}: every game pixel shows as a crisp ${k}x${k} square (${blurred} device pixels off)`);
+    }
+    await page.close();
+  }));
+};
+
+// 2. A hidden page pauses, never ends; shown again it goes on where it was.
+tests.HiddenPagePauses = async () => {
+  const page = await openPage("hidden page", desktop);
+  await load(page, { table: lowTable() });
+  await tap(page, "a");
+  let s = await waitFor(page, (x) => field(x, "mode") === "12" && field(x, "step") !== "0", 5000, "Game A runs");
+  await setWindow(page, "minimized");
+  const hidden = await state(page);
+  const framesHidden = await page.evaluate(() => Module.bigtopTest.frames);
+  // The sound's context stops and starts again asynchronously.
+  const audioIs = (state) => page.waitForFunction((want) => Module.bigtopAudio.context.state === want, { timeout: 5000 },
+    state).then(() => true, () => false);
+  const audioHidden = await audioIs("suspended");
+  await sleep(300); // 2.4 s of the game's time at this pace
+  const later = await state(page);
+  const framesLater = await page.evaluate(() => Module.bigtopTest.frames);
+  check(later === hidden, `hidden, the game stands still (${hidden.split(" lit=")[0]} -> ${later.split(" lit=")[0]})`);
+  check(framesLater === framesHidden, `hidden, no frame is made (${framesLater - framesHidden})`);
+  check(audioHidden, "hidden, the sound is suspended");
+  const shownAt = Date.now();
+  await setWindow(page, "normal");
+  const shown = await state(page);
+  const bound = 8 * (Date.now() - shownAt) + 100;
+  check(Number(field(shown, "t")) - Number(field(hidden, "t")) <= bound,
+    `shown again, the clock goes on from where it stood (${field(hidden, "t")} -> ${field(shown, "t")}, ` +
+    `at most ${bound} later)`);
+  s = await waitFor(page, (x) => field(x, "step") !== field(hidden, "step"), 5000, "shown again, the game goes on");
+  check(field(s, "mode") === "12" && field(s, "misses") === field(hidden, "misses"),
+    `shown again, the same game is in play (${s.split(" lit=")[0]})`);
+  check(await audioIs("running"), "shown again, the sound plays");
+
+  // An initials entry open when the page hides stays open.
+  await page.evaluate(() => Module._bigtopTestOneMissLeft());
+  await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
+  await setWindow(page, "minimized");
+  await sleep(150);
+  await setWindow(page, "normal");
+  check(await page.evaluate(() => document.body.classList.contains("entry")), "the entry is still open after a hide");
+  s = await state(page);
+  check(entryOf(s).startsWith("AAA"), `nothing was saved on hiding (${entryOf(s)})`);
+  await tap(page, "ArrowUp");
+  await tap(page, "b");
+  s = await waitFor(page, (x) => entryOf(x)?.startsWith("BAA"), 5000, "Up changes the letter, B confirms");
+  const saved = await page.evaluate(() => Array.from(Module.FS.readFile("/data/score.dat").slice(0, 3)));
+  check(String.fromCharCode(...saved) === "BAA", `score.dat holds the entry at once (${String.fromCharCode(...saved)})`);
+  await page.close();
+};
+
+// 3. Offline after one visit, installable, and a new build's worker replaces the old cache.
+tests.OfflineAndInstallable = async () => {
+  // Not in a private context: Chromium never calls a private window's page installable.
+  const page = await openPage("offline", desktop, browser.defaultBrowserContext());
+  await page.goto(address, { waitUntil: "load" });
+  await coverReady(page);
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0, `Chromium finds the page installable (${installabilityErrors
+    .map((e) => e.errorId).join(", ") || "no errors"})`);
+  const manifest = await page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
+  check(["standalone", "fullscreen"].includes(manifest.display) && manifest.theme_color &&
+    ["192x192", "512x512"].every((size) => manifest.icons.some((i) => i.sizes === size)) &&
+    manifest.icons.some((i) => (i.purpose || "").includes("maskable")),
+  "the manifest has 192 and 512 px icons, a maskable one, a theme colour and a display mode");
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  const cached = await page.evaluate(async () => ({ names: await caches.keys(), worker: await (await fetch("sw.js")).text() }));
+  const version = cached.worker.match(/bigtop-[0-9a-f]+/)[0];
+  check(cached.names.length === 1 && cached.names[0] === version, `the files are kept in ${cached.names}`);
+
+  serving.offline = true;
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: "load" });
+  await coverReady(page);
+  await page.evaluate(() => { Module.bigtopTestPace = 8; });
+  await page.click("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "offline, the page loads and the game runs");
+  await tap(page, "a");
+  await waitFor(page, (s) => field(s, "mode") === "12" && field(s, "step") !== "0", 5000, "offline, Game A plays");
+  check(true, "offline, the page loads from the worker's copy and Game A plays");
+
+  // A new build: its worker fills its own cache and drops the old one.
+  serving.offline = false;
+  await page.setOfflineMode(false);
+  serving.workerVersion = "0000000000000001";
+  await page.goto(address, { waitUntil: "load" });
+  // The browser looks for a new worker after a navigation; ask at once.
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] === "bigtop-0000000000000001";
+  }, { timeout: 20000, polling: 100 }).then(() => check(true, "a new build's worker replaces the old cache"),
+    () => check(false, "a new build's worker replaces the old cache"));
+  serving.workerVersion = null;
+  await page.close();
+};
+
+// 4. Gamepads with the standard mapping, and others as on the desktop, connected at any time.
+tests.Gamepad = async () => {
+  const page = await openPage("gamepad", desktop);
+  // navigator.getGamepads, scripted: the test sets window.scriptedPad.
+  await page.evaluateOnNewDocument(() => {
+    window.scriptedPad = null;
+    navigator.getGamepads = () => [window.scriptedPad];
+  });
+  await load(page, { pace: 8, start: false });
+  const connect = (mapping) => page.evaluate((m) => {
+    window.scriptedPad = { id: "scripted", index: 0, connected: true, mapping: m, timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.dispatchEvent(new Event("gamepadconnected"));
+  }, mapping);
+  const set = (buttons, axes = [0, 0]) => page.evaluate((held, a) => {
+    const pad = window.scriptedPad;
+    pad.buttons.forEach((b, i) => { b.pressed = held.includes(i); b.value = b.pressed ? 1 : 0; });
+    pad.axes = [a[0], a[1], 0, 0];
+  }, buttons, axes);
+  // Connected on the cover: a button starts the game, then A starts Game A.
+  await connect("standard");
+  await set([0]);
+  await page.waitForFunction(() => document.getElementById("cover").hidden, { timeout: 5000 })
+    .then(() => check(true, "a pad's button on the cover starts the game"),
+      () => check(false, "a pad's button on the cover starts the game"));
+  await set([]);
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "attract mode runs");
+  await set([0]);
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "the pad's A starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 2; });
+  await set([]);
+  await waitForSnapshot(page, (s) => s === 0, "the pad's A let go");
+  const cases = [
+    ["standard", [0], [0, 0], bit(B.A)], ["standard", [1], [0, 0], bit(B.B)], ["standard", [2], [0, 0], bit(B.X)],
+    ["standard", [3], [0, 0], bit(B.Y)], ["standard", [4], [0, 0], bit(B.L)], ["standard", [5], [0, 0], bit(B.R)],
+    ["standard", [6], [0, 0], bit(B.VolDown)], ["standard", [7], [0, 0], bit(B.VolUp)],
+    ["standard", [8], [0, 0], bit(B.Select)], ["standard", [10], [0, 0], bit(B.Stick)],
+    ["standard", [12], [0, 0], bit(B.Up)], ["standard", [13], [0, 0], bit(B.Down)],
+    ["standard", [14], [0, 0], bit(B.Left)], ["standard", [15], [0, 0], bit(B.Right)],
+    ["standard", [12, 14], [0, 0], bit(B.UpLeft)], ["standard", [], [1, 1], bit(B.DownRight)],
+    ["standard", [], [-1, 0], bit(B.Left)], ["standard", [0, 5], [0, 0], bit(B.A) | bit(B.R)],
+    ["", [0], [0, 0], bit(B.A)], ["", [3], [0, 0], bit(B.Y)], ["", [6], [0, 0], bit(B.Select)],
+    ["", [], [0, -1], bit(B.Up)], ["", [], [1, -1], bit(B.UpRight)],
+  ];
+  let mapping = "standard";
+  for (const [m, buttons, axes, want] of cases) {
+    if (m !== mapping) {
+      mapping = m;
+      await connect(m);
+    }
+    await buttonLog(page);
+    await set(buttons, axes);
+    const seen = await waitForSnapshot(page, (s) => s === want, `${m || "other"} pad ${buttons} ${axes} reads as ${want.toString(16)}`);
+    check(seen.length > 0 && seen.every((s) => s === want || s === 0), `${m || "other"} pad: buttons ${buttons}, axes ${axes} -> ` +
+      `${Object.keys(B).filter((k) => want & bit(B[k])).join("+")}`);
+    await set([]);
+    await waitForSnapshot(page, (s) => s === 0, `${m || "other"} pad: released`);
+  }
+  // Start ends the game, as on the desktop's pad.
+  await connect("standard");
+  await set([9]);
+  await waitFor(page, (s) => field(s, "mode") !== "12", 5000, "the pad's Start ends the game");
+  check(true, "the pad's Start ends the game");
+  await set([]);
+  await page.close();
+};
+
+// 5. On a touch screen the entry says which buttons change and move the letters; texts speak of tapping.
+tests.TouchPlayersAreTold = async () => {
+  const page = await openPage("touch words", phone);
+  await page.goto(address, { waitUntil: "load" });
+  await coverReady(page);
+  const cover = await page.$eval("#cover-text", (e) => e.textContent);
+  check(/tap/i.test(cover) && !/key|click/i.test(cover), `the cover says "${cover}"`);
+  await page.evaluate(() => { Module.bigtopTestPace = 8; });
+  await writeTable(page, lowTable());
+  await page.tap("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "a tap starts the game");
+  await page.tap('#keys [data-button="12"]');
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "the A button starts Game A");
+  await page.evaluate(() => Module._bigtopTestOneMissLeft());
+  await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
+  // The line stands clear of the picture and of every button, in portrait and in landscape.
+  const helpPlaced = () => page.evaluate(() => {
+    const e = document.getElementById("help");
+    const r = e.getBoundingClientRect();
+    const apart = (b) => r.bottom <= b.top || r.top >= b.bottom || r.right <= b.left || r.left >= b.right;
+    const others = [document.getElementById("screen"), ...document.querySelectorAll("button")]
+      .filter((b) => b.offsetParent !== null).map((b) => b.getBoundingClientRect());
+    return { text: e.textContent, shown: e.offsetParent !== null && r.width > 0, inside: r.left >= 0 && r.top >= 0 &&
+      r.right <= innerWidth && r.bottom <= innerHeight && e.scrollHeight <= e.clientHeight + 1,
+    clear: others.every(apart) };
+  });
+  const help = await helpPlaced();
+  check(help.shown && help.inside && help.clear, "during the entry a line beside the picture explains the buttons");
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await page.waitForFunction(() => innerWidth === 844);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const sideways = await helpPlaced();
+  check(sideways.shown && sideways.inside && sideways.clear, "in landscape too, clear of the picture and the buttons");
+  if (option("--shots")) await page.screenshot({ path: join(option("--shots"), "phone-landscape-initials-entry.png") });
+  for (const [glyph, job] of [["▲", "change"], ["▼", "change"], ["◀", "move"], ["▶", "move"], ["B", "done"]]) {
+    const label = await page.$$eval(".pad button", (buttons, g) => buttons.some((b) => b.textContent.trim() === g), glyph);
+    check(help.text.includes(glyph) && new RegExp(job, "i").test(help.text) && label,
+      `it names the ${glyph} button (on screen) to ${job}: "${help.text}"`);
+  }
+  check(/tap/i.test(help.text), "it speaks of tapping");
+  await page.tap('#keys [data-button="13"]');
+  await page.waitForFunction(() => document.getElementById("help").hidden, { timeout: 5000 });
+  check(true, "the explanation goes when the entry closes");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "attract mode again");
+  await page.tap('#keys [data-button="8"]');
+  await page.waitForFunction(() => !document.getElementById("thanks").hidden, { timeout: 10000 });
+  const thanks = await page.$eval("#thanks", (e) => e.textContent);
+  check(/tap/i.test(thanks) && !/key/i.test(thanks), `the thanks card says "${thanks.replace(/\s+/g, " ")}"`);
+  await page.close();
+};
+
+// 6a. A click or key made before the game has loaded starts it as soon as it can.
+tests.EarlyStart = async () => {
+  serving.wasmDelayMs = 1000;
+  await Promise.all(["click", "key"].map(async (how) => {
+    // A profile of its own: no worker from an earlier load serves the wasm at once.
+    const fresh = await browser.createBrowserContext();
+    const page = await openPage(`early ${how}`, desktop, fresh);
+    await page.goto(address, { waitUntil: "domcontentloaded" });
+    const loading = await page.$eval("#cover-text", (e) => e.textContent);
+    if (how === "click") await page.click("#cover");
+    else await page.keyboard.press("Enter");
+    const what = `a ${how} on the cover while it said "${loading}" starts the game once it has loaded`;
+    await page.waitForFunction(() => document.getElementById("cover").hidden, { timeout: 15000 })
+      .then(() => check(true, what), () => check(false, what));
+    await fresh.close();
+  }));
+  serving.wasmDelayMs = 0;
+};
+
+// 6b. Opened from the file system, the page says it must be served and how.
+tests.OpenedAsAFile = async () => {
+  const page = await context.newPage();
+  await page.goto(`file://${join(siteDir, "index.html")}`, { waitUntil: "load" });
+  await sleep(300);
+  const text = await page.$eval("#cover", (e) => e.textContent);
+  check(/must be served/i.test(text), `the cover says the page must be served: "${text.replace(/\s+/g, " ")}"`);
+  const command = await page.$eval("#cover code", (e) => e.textContent).catch(() => "");
+  check(command.startsWith("python3 -m http.server") && command.includes(siteDir),
+    `it shows the one command that serves this folder: ${command}`);
+  await page.close();
+};
+
+// The colours the font's glyphs are drawn in (assets/font.bmp, the key left out).
+function fontColours() {
+  const bmp = readFileSync(new URL("../../assets/font.bmp", import.meta.url));
+  const offset = bmp.readUInt32LE(10);
+  const width = bmp.readInt32LE(18);
+  const height = Math.abs(bmp.readInt32LE(22));
+  const palette = bmp.subarray(54, offset);
+  const stride = (width + 3) & ~3;
+  const colours = new Set();
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = bmp[offset + y * stride + x];
+      const [b, g, r] = palette.subarray(4 * i, 4 * i + 3);
+      if (!(r === 255 && g === 102 && b === 255)) colours.add((r << 16) | (g << 8) | b);
+    }
+  }
+  return colours;
+}
+
+// 8. The high-score page: every letter and digit on one plain colour, never on scenery.
+tests.HighScorePageReadsCleanly = async () => {
+  const page = await openPage("high-score page", desktop);
+  await load(page, { pace: 16 });
+  for (const style of ["mono", "colour"]) {
+    if (style === "colour") await tap(page, "s");
+    // The page switches after the frame is drawn: wait for a frame drawn with it.
+    await waitFor(page, (s) => field(s, "page") === "3/1" && field(s, "style") === (style === "colour" ? "1" : "0") &&
+      Number(field(s, "t")) - Number(field(s, "timer")) > 500, 30000, `attract mode shows the high-score page (${style})`);
+    await page.evaluate(() => { Module.bigtopTestPace = 0.001; });
+    const pixels = await canvasRgb(page);
+    // The text's cells (src/scores/highscores.cpp): the title and five rows of name and score.
+    const cells = [];
+    for (let i = 0; i < 11; ++i) cells.push([39 + 22 * i, 30]);
+    for (let row = 0; row < 5; ++row) {
+      for (let i = 0; i < 3; ++i) cells.push([39 + 22 * i, 70 + 30 * row]);
+      for (let i = 0; i < 4; ++i) cells.push([189 + 22 * i, 70 + 30 * row]);
+    }
+    const colours = new Set();
+    const font = fontColours();
+    for (const [x0, y0] of cells) {
+      for (let y = y0; y < y0 + 27; ++y) {
+        for (let x = x0; x < x0 + 22; ++x) {
+          const p = 3 * (y * 320 + x);
+          const colour = (pixels[p] << 16) | (pixels[p + 1] << 8) | pixels[p + 2];
+          if (!font.has(colour)) colours.add(colour);
+        }
+      }
+    }
+    check(colours.size === 1, `${style}: the page's text stands on one plain colour (${colours.size} colours ` +
+      `besides the letters' own in its cells: ${[...colours].map((c) => c.toString(16))})`);
+    await page.evaluate(() => { Module.bigtopTestPace = 16; });
+  }
+  await page.close();
+};
+
+// Issue 23: every key of the desktop's map pressed and released as browsers
+// send them, repeats, and a key let go while the page had no focus.
+tests.Keyboard = async () => {
+  const page = await openPage("keyboard", desktop);
+  await load(page, { table: lowTable() });
+  await tap(page, "a");
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 2; }); // the game lasts through every key
+  const keys = [
+    [["ArrowUp"], B.Up], [["ArrowDown"], B.Down], [["ArrowLeft"], B.Left], [["ArrowRight"], B.Right],
+    [["KeyL"], B.L], [["KeyR"], B.R], [["KeyA"], B.A], [["KeyB"], B.B], [["KeyX"], B.X], [["KeyY"], B.Y],
+    [["KeyS"], B.Select], [["Tab"], B.Select], [["Shift", "KeyA"], B.A], [["Shift", "KeyL"], B.L],
+    [["Equal"], B.VolUp], [["Shift", "Equal"], B.VolUp], [["NumpadAdd"], B.VolUp], [["Minus"], B.VolDown],
+    [["NumpadSubtract"], B.VolDown], [["Space"], B.Stick], [["KeyQ"], null], [["Enter"], null],
+  ];
+  for (const [combo, button] of keys) {
+    await buttonLog(page);
+    for (const key of combo) await page.keyboard.down(key);
+    const name = combo.join("+");
+    if (button === null) {
+      await sleep(100);
+      const seen = await buttonLog(page);
+      check(seen.every((s) => s === 0), `${combo.join("+")} is no button (${seen})`);
+    } else {
+      const seen = await waitForSnapshot(page, (s) => s === bit(button), `${name} holds ${nameOf(button)}`);
+      check(seen.length > 0 && seen.every((s) => s === bit(button)), `${combo.join("+")} holds ${nameOf(button)} and nothing else`);
+    }
+    for (const key of combo.slice().reverse()) await page.keyboard.up(key);
+    if (button !== null) await waitForSnapshot(page, (s) => s === 0, `${combo.join("+")} let go`);
+  }
+  // Escape is Start: it ends the game, and the score (0 beats -1) opens the entry.
+  await page.evaluate(() => { Module.bigtopTestPace = 8; });
+  await buttonLog(page);
+  await page.keyboard.down("Escape");
+  await waitForSnapshot(page, (s) => s === bit(B.Start), "Escape holds Start");
+  await page.keyboard.up("Escape");
+  await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 10000 });
+  check(true, "Escape ends the game (the entry opens)");
+  // Held with five repeats, Up changes the letter once.
+  await page.keyboard.down("ArrowUp");
+  for (let i = 0; i < 5; ++i) {
+    await sleep(40);
+    await page.keyboard.down("ArrowUp"); // a repeat: autoRepeat, event.repeat
+  }
+  await page.keyboard.up("ArrowUp");
+  let s = await waitFor(page, (x) => entryOf(x) !== undefined, 2000, "the entry is in the table");
+  await sleep(100);
+  s = await state(page);
+  check(entryOf(s).startsWith("BAA"), `Up held with repeats moves the letter once (${entryOf(s)})`);
+  // Up held while the page loses the focus: the release never comes, yet
+  // the game lets go of it, so the next press counts again.
+  await page.keyboard.down("ArrowUp");
+  await waitFor(page, (x) => entryOf(x).startsWith("CAA"), 2000, "Up changes the letter");
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+  await buttonLog(page);
+  // A fresh press, as the browser sends it (puppeteer would call it a repeat,
+  // since it never sent the release).
+  await rawKey(page, "keyDown", "ArrowUp", 38);
+  await rawKey(page, "keyUp", "ArrowUp", 38);
+  s = await waitFor(page, (x) => entryOf(x).startsWith("DAA"), 3000, "after the focus came back, Up counts again");
+  check(entryOf(s).startsWith("DAA"), `a key released without the page hearing it is let go (${entryOf(s)})`);
+  await tap(page, "b");
+  await page.close();
+};
+
+// Issue 23: each touch button pressed and released, as real touches.
+tests.TouchButtons = async () => {
+  const page = await openPage("touch buttons", phone);
+  await load(page, { start: false });
+  await page.tap("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "a tap starts the game");
+  await page.tap('#keys [data-button="12"]');
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "the A button starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 2; });
+  const buttons = await page.$$eval(".pad button[data-button]", (list) => list.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { label: b.getAttribute("aria-label") || b.textContent, id: Number(b.dataset.button),
+      x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }));
+  check(buttons.length === 11, `eleven touch buttons (${buttons.map((b) => b.label)})`);
+  buttons.sort((a, b) => (a.id === B.Start) - (b.id === B.Start)); // Start ends the game: last
+  for (const button of buttons) {
+    await buttonLog(page);
+    await page.touchscreen.touchStart(button.x, button.y);
+    const held = await page.$eval(`.pad [data-button="${button.id}"]`, (b) => b.classList.contains("held"));
+    const seen = await waitForSnapshot(page, (s) => s === bit(button.id), `${button.label} pressed`);
+    await page.touchscreen.touchEnd();
+    check(seen.length > 0 && seen.every((s) => s === bit(button.id)), `the ${button.label} button holds ${nameOf(button.id)} while touched`);
+    check(held, `the ${button.label} button shows it is held`);
+    // Start ends the game at once (and, still held, would leave attract mode too).
+    if (button.id !== B.Start) await waitForSnapshot(page, (s) => s === 0, `${button.label} let go`);
+  }
+  await waitFor(page, (s) => field(s, "mode") !== "12", 5000, "Start ended the game");
+  const view = await page.evaluate(() => ({ scrollY: window.scrollY, scale: window.visualViewport.scale }));
+  check(view.scrollY === 0 && view.scale === 1, "touching does not scroll or zoom the page");
+  await page.close();
+};
+
+// Issue 23: what reached the canvas after every change, the brief frames
+// included (the blinking letter, the volume bar, a move and back), against
+// the native renderer's frame of the same state.
+tests.EveryFrameReachesTheCanvas = async () => {
+  const page = await openPage("every frame", desktop);
+  await load(page, { pace: 4, table: lowTable() });
+  await page.evaluate(() => {
+    const test = Module.bigtopTest;
+    test.frameLog = [];
+    test.entry = null;
+    const opened = Module.bigtopPage.initialsEntry;
+    Module.bigtopPage.initialsEntry = (open) => {
+      opened(open);
+      test.entry = open ? { cursor: 0, last: -1, before: null } : null;
+    };
+    // The cursor follows the rule of src/scores/entry.cpp: the first held
+    // button of each snapshot the game read, Left and Right acting once per
+    // press, between places 0 and 2.
+    const followCursor = () => {
+      for (const held of test.buttons()) {
+        let first = -1;
+        for (let b = 0; b < 19 && first < 0; ++b) if (held & (2 ** b)) first = b;
+        if (!test.entry) continue;
+        if (first !== test.entry.last && first === 2) test.entry.cursor = Math.max(0, test.entry.cursor - 1);
+        if (first !== test.entry.last && first === 6) test.entry.cursor = Math.min(2, test.entry.cursor + 1);
+        test.entry.last = [0, 2, 4, 6].includes(first) ? first : -1;
+      }
+    };
+    const frameDone = test.frameDone;
+    test.frameDone = () => {
+      const log = test.frameLog;
+      const before = log ? log.length : 0;
+      followCursor();
+      frameDone();
+      if (!test.entry) return;
+      // The entry draws its page before it reads the buttons: a frame shows
+      // the letters and the cursor as the frame before left them.
+      const table = test.state().split(" table=")[1];
+      const drawn = test.entry.before || { cursor: test.entry.cursor, table };
+      test.entry.before = { cursor: test.entry.cursor, table };
+      if (log && log.length > before) log[before].entry = drawn;
+    };
+  });
+  await sleep(400); // attract mode and its pages
+  await tap(page, "a");
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  await tap(page, "ArrowRight");
+  await tap(page, "ArrowLeft"); // a move and back
+  await tap(page, "s"); // the colour style
+  await tap(page, "Equal"); // the volume bar, shown for a second
+  await sleep(400);
+  await page.evaluate(() => Module._bigtopTestOneMissLeft());
+  await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
+  await sleep(300); // the letter blinks
+  await tap(page, "ArrowUp");
+  await sleep(250);
+  await tap(page, "ArrowRight");
+  await sleep(300);
+  await tap(page, "b");
+  await sleep(200);
+  const log = await page.evaluate(() => { const l = Module.bigtopTest.frameLog; Module.bigtopTest.frameLog = null; return l; });
+  const candidatesOf = (frame) => {
+    const entry = frame.entry ? { ...frame.entry, row: 0 } : null;
+    return frameOptions(entry ? frame.state.replace(/table=\S+/, `table=${entry.table}`) : frame.state, entry);
   };
-  const before = await metric();
-  await sleep(10000);
-  const after = await metric();
-  cpu = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
-  console.log(`e2e: main thread busy ${(100 * cpu).toFixed(1)} % in attract mode`);
-}
+  renderNatively(log.flatMap(candidatesOf));
+  let matched = 0;
+  const misses = [];
+  const seen = { play: 0, bar: 0, blinkOn: 0, blinkOff: 0, colour: 0, attract: 0 };
+  for (const frame of log) {
+    const s = frame.state;
+    const entry = frame.entry;
+    const candidates = candidatesOf(frame);
+    const at = candidates.findIndex((args) => rgbHash(nativeFrame(args).rgb) === frame.canvas);
+    if (at >= 0) {
+      ++matched;
+      if (entry) seen[at === 0 ? "blinkOn" : "blinkOff"]++;
+      else if (field(s, "mode") === "12") seen.play++;
+      else seen.attract++;
+      if (!entry && field(s, "bar") !== "0") seen.bar++;
+      if (field(s, "style") === "1") seen.colour++;
+    } else {
+      misses.push(`#${log.indexOf(frame)} ${s.replace(/lit=\S+ /, "")} entry=${JSON.stringify(frame.entry)}`);
+      if (process.env.BIGTOP_E2E_DEBUG) {
+        for (const other of log.slice(Math.max(0, log.indexOf(frame) - 3), log.indexOf(frame) + 3)) {
+          console.log(`  ${other.canvas} ${JSON.stringify(other.entry)} ${other.state.replace(/ lit=\S+/, "").slice(0, 200)}`);
+        }
+      }
+    }
+  }
+  check(misses.length === 0 && log.length > 20, `all ${log.length} frames on the canvas are the renderer's frames ` +
+    `of their states (${matched} matched${misses.length ? `; first differing: ${misses[0]}` : ""})`);
+  check(Object.values(seen).every((n) => n > 0), `they include play, the volume bar, both blink phases, colour ` +
+    `and attract frames (${JSON.stringify(seen)})`);
+  await page.close();
+};
 
-let lateness = null;
-if (bench) {
-  // The fastest pace (a step due every 4 ms) in the demo game for five seconds.
-  await page.evaluate(() => { Module._bigtopFastestPace(); Module.bigtopPage.stepLateness = []; });
+// The whole way: play, lose, enter initials, leave mid-entry, come back to
+// find the entry; Start in attract mode thanks the player, a key plays again.
+tests.PlayAndKeepAScore = async () => {
+  const page = await openPage("play and keep", desktop);
+  await load(page, { table: lowTable() });
+  await toInitialsEntry(page);
+  await tap(page, "ArrowUp");
+  const s = await waitFor(page, (x) => entryOf(x)?.startsWith("B"), 5000, "Up changes the first letter");
+  const entry = entryOf(s);
+  await page.goto("about:blank");
+  await load(page, { pace: 16 });
+  const back = await waitFor(page, (x) => field(x, "page") === "3/1", 30000, "attract mode shows the high-score page");
+  check(field(back, "table").split(",").includes(entry), `left mid-entry and loaded again, the table holds ${entry}`);
+  await tap(page, "Escape");
+  await page.waitForFunction(() => !document.getElementById("thanks").hidden, { timeout: 10000 });
+  check(true, "Start in attract mode shows the thanks card");
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
+  await page.waitForFunction(() => Module.bigtopTest && Module.bigtopTest.startedAt > 0, { timeout: 10000 });
+  check(true, "a key on the thanks card starts the game again");
+  await page.close();
+};
+
+// The speed goals, measured (scripts/bench-web.sh): first picture, main
+// thread in attract mode, a hidden page's work, steps at the fastest pace.
+tests.Bench = async () => {
+  const page = await openPage("bench", desktop);
+  const started = Date.now();
+  await page.goto(address, { waitUntil: "load" });
+  await coverReady(page);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => Module.bigtopTest.firstFrameAt > 0, { timeout: 10000 });
+  const t = await page.evaluate(() => Module.bigtopTest);
+  console.log(`bench: first picture ${(t.firstFrameAt - t.startedAt).toFixed(0)} ms after the start ` +
+    `(the game's own start-up pause is 900 ms); the cover was ready ${t.readyAt.toFixed(0)} ms after navigation ` +
+    `(${Date.now() - started} ms wall with the test's own steps)`);
+  const session = await page.createCDPSession();
+  await session.send("Performance.enable");
+  const metric = async () => Object.fromEntries((await session.send("Performance.getMetrics")).metrics
+    .map((m) => [m.name, m.value]));
+  await waitFor(page, (s) => field(s, "mode") === "2", 5000, "attract mode runs");
+  let before = await metric();
+  await sleep(10000);
+  let after = await metric();
+  console.log(`bench: main thread ${(100 * (after.TaskDuration - before.TaskDuration) /
+    (after.Timestamp - before.Timestamp)).toFixed(2)} % busy over 10 s of attract mode`);
+  await setWindow(page, "minimized");
+  await sleep(200);
+  before = await metric();
+  const framesBefore = await page.evaluate(() => Module.bigtopTest.frames);
   await sleep(5000);
-  lateness = await page.evaluate(() => {
-    const list = Module.bigtopPage.stepLateness;
-    Module.bigtopPage.stepLateness = null;
+  after = await metric();
+  const framesAfter = await page.evaluate(() => Module.bigtopTest.frames);
+  console.log(`bench: hidden, the main thread ran ${(1000 * (after.TaskDuration - before.TaskDuration)).toFixed(2)} ms ` +
+    `of tasks in 5 s (${(2 * (after.TaskDuration - before.TaskDuration)).toFixed(3)} %, the protocol's own calls included) and ` +
+    `the game made ${framesAfter - framesBefore} frames`);
+  await setWindow(page, "normal");
+  await page.evaluate(() => { Module._bigtopTestFastestPace(); Module.bigtopTest.stepLateness = []; });
+  await sleep(5000);
+  const lateness = await page.evaluate(() => {
+    const list = Module.bigtopTest.stepLateness;
+    Module.bigtopTest.stepLateness = null;
     return list.slice().sort((a, b) => a - b);
   });
   const at = (q) => lateness[Math.min(lateness.length - 1, Math.floor(q * lateness.length))];
-  console.log(`e2e: at the fastest pace ${lateness.length} steps came late by median ${at(0.5)} ms, ` +
-    `99 % ${at(0.99)} ms, max ${lateness[lateness.length - 1]} ms (one rest is about 4 ms); ` +
-    `the five latest: ${lateness.slice(-5).join(", ")} ms`);
+  console.log(`bench: at the fastest pace ${lateness.length} steps came late by median ${at(0.5)} ms, ` +
+    `99 % ${at(0.99)} ms, max ${lateness[lateness.length - 1]} ms (one rest is about 4 ms)`);
+  await page.close();
+};
+
+// ---- Run the one named ----
+try {
+  if (!tests[testName]) throw new Error(`no test named ${testName}; known: ${Object.keys(tests).join(", ")}`);
+  await tests[testName]();
+} catch (error) {
+  check(false, `${testName} stopped: ${error.message.split("\n")[0]}`);
 }
-
-await tapKey(page, "a");
-let state = await waitFor(page, (s) => field(s, "mode") === "12", 3000, "A starts Game A");
-check(field(state, "mode") === "12", "Game A is being played");
-const laneBefore = field(state, "lane");
-await tapKey(page, "ArrowRight");
-state = await probe(page);
-check(field(state, "lane") !== laneBefore || laneBefore === "2", `Right moves the catcher (lane ${laneBefore} -> ${field(state, "lane")})`);
-if (bench) {
-  // Key to canvas: from a key event's own time stamp (taken before any
-  // handler runs; the game's handler and the frame it wakes run before a
-  // listener added now would) to the first picture put on the canvas after
-  // it, for presses that moved the catcher.
-  await page.evaluate(() => {
-    const shown = Module.bigtopPage.showFrame;
-    window.bigtopShownTimes = [];
-    window.bigtopKeyTime = 0;
-    window.addEventListener("keydown", (event) => { window.bigtopKeyTime = event.timeStamp; }, true);
-    Module.bigtopPage.showFrame = (pixels, palette) => {
-      shown(pixels, palette);
-      window.bigtopShownTimes.push(performance.now());
-    };
-  });
-  const delays = [];
-  let towards = "ArrowLeft";
-  for (let i = 0; i < 20; ++i) {
-    const before = field(await probe(page), "lane");
-    await tapKey(page, towards);
-    const after = field(await probe(page), "lane");
-    const delay = await page.evaluate(() => {
-      const first = window.bigtopShownTimes.find((t) => t >= window.bigtopKeyTime);
-      return first === undefined ? -1 : first - window.bigtopKeyTime;
-    });
-    if (after !== before && delay >= 0) delays.push(delay);
-    towards = towards === "ArrowLeft" ? "ArrowRight" : "ArrowLeft"; // back, or away from an edge
-    await sleep(37 + 11 * (i % 5)); // not in step with the game's own beat
-  }
-  delays.sort((a, b) => a - b);
-  if (delays.length > 0) {
-    console.log(`e2e: key to canvas over ${delays.length} moves: median ${delays[delays.length >> 1].toFixed(2)} ms, ` +
-      `max ${delays[delays.length - 1].toFixed(2)} ms`);
-  }
+await context.close().catch(() => {});
+if (profile) {
+  await browser.close();
+  rmSync(profile, { recursive: true, force: true });
+} else {
+  await browser.disconnect();
 }
-await sleep(300);
-await compareWithNative(page, "mono game");
-await tapKey(page, "s");
-await sleep(300);
-await compareWithNative(page, "colour game");
-await tapKey(page, "ArrowLeft");
-
-// Three misses end the game; the score (beating -1) opens the initials entry.
-state = await waitFor(page, (s) => field(s, "misses") === "3", 120000, "the game ends after three misses");
-const score = Number(field(state, "score"));
-await waitFor(page, (s) => !field(s, "table").split(",").slice(0, 5).every((e) => e.startsWith("ZZZ")), 10000,
-  "the initials entry opens");
-await tapKey(page, "ArrowUp"); // the first letter moves on from A
-await sleep(300);
-state = await probe(page);
-const entry = field(state, "table").split(",").slice(0, 5).find((e) => !e.startsWith("ZZZ"));
-check(entry !== undefined && entry.endsWith(`/${score}`) && !entry.startsWith("A"),
-  `the entry ${entry} holds the score ${score} and the changed letter`);
-
-// Frame-to-frame gaps in play: a step is taken at the first frame at or after its time.
-const gaps = await page.evaluate(() => Module.bigtopPage.gaps.slice().sort((a, b) => a - b));
-if (gaps.length > 0) {
-  const at = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(2);
-  console.log(`e2e: frame gaps over ${gaps.length} frames: median ${at(0.5)} ms, 99 % ${at(0.99)} ms, ` +
-    `99.9 % ${at(0.999)} ms, max ${gaps[gaps.length - 1].toFixed(2)} ms`);
-}
-
-// ---- Leaving mid-entry saves it; a reload finds it ----
-await page.goto("about:blank");
-await page.goto(address, { waitUntil: "load" });
-await page.waitForFunction(() => document.getElementById("cover-text").textContent.startsWith("Click"));
-await page.click("#cover");
-state = await waitFor(page, (s) => field(s, "page") === "3/1" && field(s, "mode") !== "12", 30000,
-  "attract mode reaches the high-score page after a reload");
-check(field(state, "table").split(",").includes(entry), `left mid-entry and loaded again, the high-score page holds ${entry}`);
-
-// ---- Start in attract mode: the thanks card, then a key plays again ----
-await tapKey(page, "Escape");
-await page.waitForFunction(() => !document.getElementById("thanks").hidden, { timeout: 10000 });
-check(true, "Start in attract mode shows the thanks card");
-await page.keyboard.press("Enter");
-await page.waitForNavigation({ waitUntil: "load" });
-await waitFor(page, (s) => field(s, "mode") !== "-1", 10000, "a key on the thanks card starts the game again");
-
-await page.close();
-
-// ---- Session 2: an emulated phone ----
-const phone = await browser.newPage();
-watchConsole(phone, "touch session");
-await phone.emulate({ viewport: { width: 412, height: 860, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
-  userAgent: "Mozilla/5.0 (Linux; Android 14) Mobile" });
-await phone.goto(address, { waitUntil: "load" });
-await phone.waitForFunction(() => document.getElementById("cover-text").textContent.startsWith("Click"));
-check(await phone.evaluate(() => getComputedStyle(document.getElementById("touch")).display === "grid"),
-  "the touch buttons show on a touch screen");
-await phone.tap("#cover");
-await waitFor(phone, (s) => field(s, "mode") !== "-1", 5000, "a tap starts the game");
-await phone.tap('#touch button[data-button="12"]');
-state = await waitFor(phone, (s) => field(s, "mode") === "12", 3000, "the A button starts Game A");
-const lane = field(state, "lane");
-await phone.tap('#touch button[data-button="6"]');
-await sleep(100);
-state = await probe(phone);
-check(field(state, "lane") !== lane || lane === "2", `the Right button moves the catcher (lane ${lane} -> ${field(state, "lane")})`);
-const view = await phone.evaluate(() => ({ scrollY: window.scrollY, scale: window.visualViewport.scale }));
-check(view.scrollY === 0 && view.scale === 1, "tapping does not scroll or zoom the page");
-await sleep(300);
-await compareWithNative(phone, "touch game");
-await phone.close();
-
-await browser.close();
 server.close();
-rmSync(profile, { recursive: true, force: true });
-if (bench) {
-  console.log(`bench: first picture ${firstPicture.toFixed(0)} ms after the start (goal 1200 ms; ` +
-    `the game's own start-up pause is 900 ms); the cover was ready ${loadToReady.toFixed(0)} ms after navigation`);
-  if (cpu !== null) console.log(`bench: main thread ${(100 * cpu).toFixed(1)} % busy in attract mode`);
-}
+console.log(`e2e: ${testName} took ${((Date.now() - began) / 1000).toFixed(1)} s`);
 if (failures.length > 0) {
   console.log(`e2e: ${failures.length} failures:\n  ${failures.join("\n  ")}`);
+  console.log("0 passed, 1 failed");
   process.exit(1);
 }
-console.log("e2e: all passed");
+console.log("1 passed, 0 failed");

@@ -1,9 +1,8 @@
 // The page's four sounds, made when the module starts rather than downloaded:
-// the generator's synthesis gives the very bytes of assets/*.wav (the web
-// tests compare them) in a fraction of the time the samples would take to
-// arrive.
+// the game's synthesis gives the very bytes of assets/*.wav (the web tests
+// compare them) in a fraction of the time the samples would take to arrive.
 #include "assets/embedded.h"
-#include "tools/assetgen/sounds.h"
+#include "audio/synth.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ struct MadeSounds {
 
 const MadeSounds& made()
 {
-    using namespace assetgen;
+    using namespace synth;
     static const MadeSounds sounds{wavFile(tickSound()), wavFile(bounceSound()), wavFile(alarmSound()),
                                    wavFile(jingleSound())};
     return sounds;

@@ -1,11 +1,14 @@
 // The subset of SDL 1.2 this game uses, for the browser: start-up, shutdown,
-// errors and the clock. SDL_GetTicks counts from SDL_Init as in SDL 1.2;
-// SDL_Delay hands the thread back to the browser (ASYNCIFY) for the rest.
+// errors and the clock. SDL_GetTicks counts from SDL_Init as in SDL 1.2, on
+// a clock that stands still while the page is hidden (clock.js); SDL_Delay
+// hands the thread back to the browser (ASYNCIFY) for the rest.
 #include "websdl.h"
 
-#include <emscripten.h>
-
 #include <cstdio>
+
+// clock.js: the game's clock in milliseconds, and a rest on it.
+extern "C" double bigtop_web_now();
+extern "C" void bigtop_web_sleep(int ms, int wakeable);
 
 namespace {
 
@@ -21,7 +24,7 @@ extern "C" {
 
 int SDL_Init(Uint32 flags)
 {
-    if (initialised == 0) startedAt = emscripten_get_now();
+    if (initialised == 0) startedAt = bigtop_web_now();
     initialised |= flags;
     return 0;
 }
@@ -43,9 +46,9 @@ void SDL_Quit(void)
 
 char* SDL_GetError(void) { return errorText; }
 
-Uint32 SDL_GetTicks(void) { return static_cast<Uint32>(emscripten_get_now() - startedAt); }
+Uint32 SDL_GetTicks(void) { return static_cast<Uint32>(bigtop_web_now() - startedAt); }
 
-void SDL_Delay(Uint32 ms) { emscripten_sleep(ms); }
+void SDL_Delay(Uint32 ms) { bigtop_web_sleep(static_cast<int>(ms), 0); }
 
 int SDL_ShowCursor(int toggle)
 {

@@ -1,0 +1,27 @@
+# Sourced by the end-to-end scripts. needTools TOOL...: a missing tool skips
+# the test (status 77) on a developer's machine; with CI set it fails it,
+# since there the test command is meant to run every test.
+needTools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    echo "needs $tool (scripts/install-deps.sh --tests installs it)"
+    [ -z "${CI:-}" ] || { echo "FAIL: CI is set, so the missing $tool fails the test"; exit 1; }
+    exit 77
+  done
+}
+
+# useTestDisplay: DISPLAY becomes the test run's private display when CTest's
+# fixture started one (BIGTOP_DISPLAY_FILE), else a private display of this
+# script's own; its Xvfb is then stopped by stopOwnDisplay.
+useTestDisplay() {
+  if [ -n "${BIGTOP_DISPLAY_FILE:-}" ]; then
+    # The first of them: a 1600x1200 desktop.
+    read -r DISPLAY <"$BIGTOP_DISPLAY_FILE"
+    export DISPLAY
+  else
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private-display.sh"
+    startPrivateDisplay 120
+  fi
+}
+stopOwnDisplay() { [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true; }
