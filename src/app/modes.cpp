@@ -140,7 +140,9 @@ ModeState runPostGamePass(ModeController& mode)
     drawPlayfield(segmentTable);
     drawScoreField(mode.heldScore != 0 ? mode.heldScore : gameState.score);
     updateVolumeBar(ticks());
-    frameDueBy(mode.modeTimer + postGameHoldMs);
+    // Rest only while the hold goes on: a pass that leaves or starts a game
+    // must not first wait for the next input or the end of the hold.
+    if (next == ModeState::PostGame) frameDueBy(mode.modeTimer + postGameHoldMs);
     presentFrame();
     return next;
 }
