@@ -10,7 +10,7 @@ CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
 CTEST_PARALLEL_LEVEL=$(nproc)
 export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 
-workflows=(asan sdl12-compat handheld fuzz package)
+workflows=(asan sdl12-compat handheld fuzz package web)
 times=()
 printTimes() {
   echo "== workflow times"

@@ -3,7 +3,7 @@
 # --tests also what the test suite needs. Does nothing when all are present.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev)
+packages=(g++ make cmake ninja-build pkg-config libsdl1.2-dev libsdl-mixer1.2-dev)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth xdotool imagemagick x11-utils
              clang clang-format clang-tidy cppcheck valgrind libclang-rt-dev libsdl1.2-compat

@@ -593,12 +593,6 @@ int32_t topScoreGameA() { return highScores[0].score; }
 
 void drawHighScorePage()
 {
-    // A card over the scenery: a pale panel in a dark frame round every
-    // line of the page, so no letter stands on the picture behind it.
-    SDL_Rect frame = {33, 24, 254, 200};
-    SDL_FillRect(screenSurface, &frame, SDL_MapRGB(screenSurface->format, 0, 0, 0));
-    SDL_Rect panel = {35, 26, 250, 196};
-    SDL_FillRect(screenSurface, &panel, SDL_MapRGB(screenSurface->format, 204, 204, 255));
     drawText(screenSurface, "HIGH SCORES", 39, 30);
     const int first = gameState.variant == GameA ? 0 : 5;
     for (int row = 0; row < 5; ++row) {

@@ -301,7 +301,7 @@ TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
 namespace {
 
 // The real font's space cell is clear: while the cursor blinks off, the
-// letter's cell must show only the page's plain panel beneath it.
+// letter's cell must show only what lies beneath the page.
 TEST_F(Entry, TheBlinkingLetterDisappearsWithTheRealFont)
 {
     SDL_FreeSurface(fontSurface);
@@ -326,7 +326,8 @@ TEST_F(Entry, TheBlinkingLetterDisappearsWithTheRealFont)
         if (t == 100) cellShown = cellAt(39, 70);
         if (t == 250) {
             cellBlinkedOff = cellAt(39, 70);
-            cellBeneath.assign(27 * 21, static_cast<Uint8>(SDL_MapRGB(screenSurface->format, 204, 204, 255)));
+            drawPlayfield(segmentTable);
+            cellBeneath = cellAt(39, 70);
         }
     });
     EXPECT_EQ(enterHighScore(600), Entered);

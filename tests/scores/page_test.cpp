@@ -49,18 +49,10 @@ class HighScorePage : public testing::Test {
         return scriptChecksum(screenSurface);
     }
 
-    static Uint32 panelColour() { return SDL_MapRGB(screenSurface->format, 204, 204, 255); }
-
-    // The page must be exactly a card (a pale panel in a dark frame round all
-    // of it, so no letter stands on the scenery) with the title and these
-    // five rows of texts on it.
+    // The page must be exactly the title and these five rows of texts.
     static uint32_t drawnTexts(const std::vector<std::string>& names, const std::vector<std::string>& scores)
     {
         clearScreen();
-        SDL_Rect frame = {33, 24, 254, 200};
-        SDL_FillRect(screenSurface, &frame, SDL_MapRGB(screenSurface->format, 0, 0, 0));
-        SDL_Rect panel = {35, 26, 250, 196};
-        SDL_FillRect(screenSurface, &panel, panelColour());
         drawText(screenSurface, "HIGH SCORES", 39, 30);
         for (size_t row = 0; row < names.size(); ++row) {
             const int y = 70 + 30 * static_cast<int>(row);
@@ -133,7 +125,7 @@ TEST_F(HighScorePage, ANameIsDrawnOnlyFromItsOwnFieldAndOnlyWithGlyphs)
     clearScreen();
     drawHighScorePage();
     EXPECT_EQ(cellColourAt(39 + 22 * 3, 70), blockColourOf('D'));
-    EXPECT_EQ(cellColourAt(39 + 22 * 3, 100), panelColour());
+    EXPECT_EQ(cellColourAt(39 + 22 * 3, 100), 0);
     EXPECT_EQ(cellColourAt(39 + 22 * 1, 130), blockColourOf(' '));
 }
 

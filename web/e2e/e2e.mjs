@@ -696,62 +696,7 @@ tests.OpenedAsAFile = async () => {
   await page.close();
 };
 
-// The colours the font's glyphs are drawn in (assets/font.bmp, the key left out).
-function fontColours() {
-  const bmp = readFileSync(new URL("../../assets/font.bmp", import.meta.url));
-  const offset = bmp.readUInt32LE(10);
-  const width = bmp.readInt32LE(18);
-  const height = Math.abs(bmp.readInt32LE(22));
-  const palette = bmp.subarray(54, offset);
-  const stride = (width + 3) & ~3;
-  const colours = new Set();
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const i = bmp[offset + y * stride + x];
-      const [b, g, r] = palette.subarray(4 * i, 4 * i + 3);
-      if (!(r === 255 && g === 102 && b === 255)) colours.add((r << 16) | (g << 8) | b);
-    }
-  }
-  return colours;
-}
-
-// 8. The high-score page: every letter and digit on one plain colour, never on scenery.
-tests.HighScorePageReadsCleanly = async () => {
-  const page = await openPage("high-score page", desktop);
-  await load(page, { pace: 16 });
-  for (const style of ["mono", "colour"]) {
-    if (style === "colour") await tap(page, "s");
-    // The page switches after the frame is drawn: wait for a frame drawn with it.
-    await waitFor(page, (s) => field(s, "page") === "3/1" && field(s, "style") === (style === "colour" ? "1" : "0") &&
-      Number(field(s, "t")) - Number(field(s, "timer")) > 500, 30000, `attract mode shows the high-score page (${style})`);
-    await page.evaluate(() => { Module.bigtopTestPace = 0.001; });
-    const pixels = await canvasRgb(page);
-    // The text's cells (src/scores/highscores.cpp): the title and five rows of name and score.
-    const cells = [];
-    for (let i = 0; i < 11; ++i) cells.push([39 + 22 * i, 30]);
-    for (let row = 0; row < 5; ++row) {
-      for (let i = 0; i < 3; ++i) cells.push([39 + 22 * i, 70 + 30 * row]);
-      for (let i = 0; i < 4; ++i) cells.push([189 + 22 * i, 70 + 30 * row]);
-    }
-    const colours = new Set();
-    const font = fontColours();
-    for (const [x0, y0] of cells) {
-      for (let y = y0; y < y0 + 27; ++y) {
-        for (let x = x0; x < x0 + 22; ++x) {
-          const p = 3 * (y * 320 + x);
-          const colour = (pixels[p] << 16) | (pixels[p + 1] << 8) | pixels[p + 2];
-          if (!font.has(colour)) colours.add(colour);
-        }
-      }
-    }
-    check(colours.size === 1, `${style}: the page's text stands on one plain colour (${colours.size} colours ` +
-      `besides the letters' own in its cells: ${[...colours].map((c) => c.toString(16))})`);
-    await page.evaluate(() => { Module.bigtopTestPace = 16; });
-  }
-  await page.close();
-};
-
-// Issue 23: every key of the desktop's map pressed and released as browsers
+// Every key of the desktop's map pressed and released as browsers
 // send them, repeats, and a key let go while the page had no focus.
 tests.Keyboard = async () => {
   const page = await openPage("keyboard", desktop);
