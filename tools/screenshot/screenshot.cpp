@@ -354,6 +354,7 @@ bool renderBatch(const std::string& listFile, const std::string& outDir)
         }
         words.push_back(word);
         std::vector<char*> argv;
+        argv.reserve(words.size());
         for (std::string& w : words) argv.push_back(w.data());
         Shot shot;
         bool custom = false;
