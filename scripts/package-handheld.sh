@@ -1,38 +1,117 @@
 #!/usr/bin/env bash
-# package-handheld.sh [BUILD_DIR]: builds the handheld flavour for 32-bit ARM
-# (armel, ARMv4T code), checks the program and packs it with its launcher,
-# icon and installation notes into out/bigtop-handheld-armel.tar.gz.
-# With BUILD_DIR, an armel handheld build already configured there is used
-# (the test command's); without it, one is made in build-handheld-armel.
+# package-handheld.sh [ABI...]: builds the handheld flavour for each ARM ABI
+# (armhf, arm64, armel; all three by default) in build-handheld-ABI, checks
+# each program and packs it into out/.
+# package-handheld.sh BUILD_DIR: packs the program of an ARM build already
+# made there (the test command's), without building.
+#
+# Per ABI, out/ gets:
+# - bigtop-handheld-ABI.tar.gz: a folder bigtop/ with the program, its
+#   launcher bigtop.sh, an icon and README.txt (installing, buttons, scores);
+# - for armhf and arm64, bigtop-port-ABI.zip laid out as port managers such
+#   as PortMaster install ports: the launcher "Big Top Bounce.sh" beside the
+#   folder bigtop/, which holds the same files with port.json, a screenshot
+#   and the licence.
+# Same sources, same bytes: fixed names, modes, owners, order and times (the
+# last commit's, or SOURCE_DATE_EPOCH).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${jobs:-$(nproc)}
 
-scripts/make-sysroot.sh armel build-arm/sysroot-armel
-build=${1:-build-handheld-armel}
-if [ $# -eq 0 ]; then
-  cmake --no-warn-unused-cli -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-armel.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF -DBIGTOP_WERROR=ON >/dev/null
+if [ $# -eq 1 ] && [ -d "$1" ]; then
+  builds=("$1")
+else
+  abis=("$@")
+  [ $# -gt 0 ] || abis=(armhf arm64 armel)
+  builds=()
+  for abi in "${abis[@]}"; do
+    build=build-handheld-$abi
+    cmake --no-warn-unused-cli -S . -B "$build" --toolchain "cmake/toolchain-$abi.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF -DBIGTOP_WERROR=ON >/dev/null
+    cmake --build "$build" --target bigtop -j"$jobs"
+    builds+=("$build")
+  done
 fi
-if ! grep -q '^BIGTOP_HANDHELD:BOOL=ON$' "$build/CMakeCache.txt" ||
-  ! grep -q 'toolchain-armel.cmake' "$build/CMakeCache.txt"; then
-  echo "$build is not an armel handheld build" >&2
-  exit 1
-fi
-cmake --build "$build" --target bigtop -j"$jobs"
-scripts/check-arm-binary.sh "$build"
 
+when=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
+mkdir -p out
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-mkdir "$stage/bigtop"
-arm-linux-gnueabi-strip -o "$stage/bigtop/bigtop" "$build/bigtop"
-install -m 755 dist/handheld/bigtop.sh "$stage/bigtop/bigtop.sh"
-install -m 644 dist/handheld/README.txt "$stage/bigtop/README.txt"
-install -m 644 dist/icons/bigtop-32.png "$stage/bigtop/bigtop.png"
 
-# Same sources, same bytes: fixed names, owners, order and times.
-mkdir -p out
-package=out/bigtop-handheld-armel.tar.gz
-when=$(git log -1 --format=%ct 2>/dev/null || echo 0)
-tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$when" -C "$stage" -cf - bigtop | gzip -9n >"$package"
-echo "$package: $(stat -c %s "$package") bytes; bigtop $(stat -c %s "$stage/bigtop/bigtop") bytes stripped"
+for build in "${builds[@]}"; do
+  if ! grep -q '^BIGTOP_HANDHELD:BOOL=ON$' "$build/CMakeCache.txt"; then
+    echo "$build is not a handheld build" >&2
+    exit 1
+  fi
+  scripts/check-arm-binary.sh "$build"
+  abi=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*toolchain-\(.*\)\.cmake$/\1/p' "$build/CMakeCache.txt")
+  case "$abi" in
+    armhf)
+      runsOn="32-bit ARM handhelds and systems with a hard-float (armhf) system:
+  an ARMv7 processor or newer and glibc 2.31 or newer. Most 32-bit Linux
+  handhelds of today, and 64-bit ones whose system runs 32-bit armhf
+  programs."
+      program="32-bit ARM, ARMv7-A hard-float" portArch=armhf
+      ;;
+    arm64)
+      runsOn="64-bit ARM handhelds and systems (aarch64, arm64) with glibc 2.31 or
+  newer: the 64-bit systems of most Linux handhelds of today."
+      program="64-bit ARM, ARMv8-A" portArch=aarch64
+      ;;
+    armel)
+      runsOn="Older 32-bit ARM handhelds and systems with a soft-float (armel)
+  system: an ARMv5TE processor or newer (no floating-point unit needed) and
+  glibc 2.31 or newer."
+      program="32-bit ARM, ARMv5TE soft-float" portArch=
+      ;;
+  esac
+  portNote=
+  [ -z "$portArch" ] || portNote="  Or as a port: bigtop-port-$abi.zip holds \"Big Top Bounce.sh\" beside this
+  folder, as port managers such as PortMaster lay out ports. Unzip it into
+  the system's ports folder (where the other ports' scripts are, for example
+  roms/ports) and start \"Big Top Bounce\" from the ports menu; a port
+  manager that installs ports from a zip takes it as it is.
+"
+  portNote=${portNote%$'\n'}
+
+  rm -rf "${stage:?}"/*
+  folder=$stage/bigtop
+  mkdir -m 755 "$folder"
+  llvm-strip -o "$folder/bigtop" "$build/bigtop"
+  chmod 755 "$folder/bigtop"
+  install -m 755 dist/handheld/bigtop.sh "$folder/bigtop.sh"
+  install -m 644 dist/icons/bigtop-32.png "$folder/bigtop.png"
+  abi=$abi runsOn=$runsOn program=$program portNote=$portNote awk '
+    /^@PORT_NOTE@$/ { if (ENVIRON["portNote"] != "") print ENVIRON["portNote"]; next }
+    {
+      gsub(/@ABI@/, ENVIRON["abi"]); gsub(/@RUNS_ON@/, ENVIRON["runsOn"]); gsub(/@PROGRAM@/, ENVIRON["program"])
+      print
+    }' dist/handheld/README.txt >"$folder/README.txt"
+  chmod 644 "$folder/README.txt"
+  find "$stage" -exec touch -h -d "@$when" {} +
+  tarball=out/bigtop-handheld-$abi.tar.gz
+  tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$when" -C "$stage" -cf - bigtop | gzip -9n >"$tarball"
+  echo "$tarball: $(stat -c %s "$tarball") bytes; bigtop $(stat -c %s "$folder/bigtop") bytes stripped"
+
+  [ -n "$portArch" ] || continue
+  sed "s/@ARCH@/$portArch/" dist/handheld/port.json.in >"$folder/port.json"
+  install -m 644 docs/play-colour.png "$folder/screenshot.png"
+  mkdir -m 755 "$folder/licenses"
+  install -m 644 dist/copyright "$folder/licenses/copyright"
+  if [ "$abi" = armhf ]; then
+    portBits='  export PORT_32BIT="Y" # a 32-bit program: the system sets up its 32-bit side'
+  else
+    portBits=
+  fi
+  portBits=$portBits awk '/^@PORT_32BIT@$/ { if (ENVIRON["portBits"] != "") print ENVIRON["portBits"]; next } { print }' \
+    dist/handheld/port-launcher.sh >"$stage/Big Top Bounce.sh"
+  chmod 644 "$folder/port.json"
+  chmod 755 "$stage/Big Top Bounce.sh"
+  find "$stage" -exec touch -h -d "@$when" {} +
+  zip=$PWD/out/bigtop-port-$abi.zip
+  rm -f "$zip"
+  # zip keeps local times: UTC makes them the same everywhere; -X leaves out
+  # owners and extra time fields.
+  (cd "$stage" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | TZ=UTC zip -q -X -9 "$zip" -@)
+  echo "out/bigtop-port-$abi.zip: $(stat -c %s "$zip") bytes"
+done

@@ -2,8 +2,7 @@
 # with the committed file.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-string(REPLACE "," ";" runner "${RUNNER}")
-execute_process(COMMAND ${runner} "${GENERATOR}" "${WORK_DIR}" RESULT_VARIABLE result)
+execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the asset generator failed: ${result}")
 endif()

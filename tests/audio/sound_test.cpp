@@ -186,8 +186,12 @@ using SoundMixer = DiskMixer;
 TEST_F(SoundMixer, AtVolumeZeroASoundPlaysButIsNotHeard)
 {
     setSoundVolume(0);
+    // Held still for the count: the disk driver mixes faster than real time,
+    // so a short sound could be over before it.
+    SDL_PauseAudio(1);
     playSound(soundBounce);
     EXPECT_EQ(Mix_Playing(-1), 1);
+    SDL_PauseAudio(0);
     const std::vector<int16_t> output = mixedOutput();
     EXPECT_GE(output.size(), (bounceWavSize - 44) / 2);
     EXPECT_EQ(firstNonZero(output), output.size());

@@ -217,12 +217,14 @@ TEST(Allocation, NoneInTenThousandFramesOfAPlayersGame)
 }
 
 // The counter itself works: an allocation on the game's thread is seen.
+// Both pointers are volatile: a compiler may otherwise drop an unused
+// malloc/free or new/delete pair altogether (clang does).
 TEST(Allocation, TheCounterSeesAnAllocation)
 {
     allocations = 0;
     countOnThisThread = true;
     void* volatile block = std::malloc(16);
-    auto* object = new int(3);
+    int* volatile object = new int(3);
     countOnThisThread = false;
     std::free(block);
     delete object;
