@@ -24,7 +24,6 @@ namespace {
 bool setUpScreen()
 {
     scriptReset();
-    volumeLevel = 64;
     return openOffscreenPresentation();
 }
 
@@ -49,7 +48,7 @@ void BM_WholeFrame(benchmark::State& state)
         drawPlayfield(segmentTable);
         drawScore(screenSurface, 1234, scoreX, scoreY);
         drawText(screenSurface, "HIGH SCORES", 39, 60);
-        drawVolumeBar();
+        drawVolumeBar(64);
         benchmark::DoNotOptimize(screenSurface->pixels);
         benchmark::ClobberMemory();
     }
@@ -70,7 +69,7 @@ void BM_FramePart(benchmark::State& state)
         } else {
             drawScore(screenSurface, 1234, scoreX, scoreY);
             drawText(screenSurface, "HIGH SCORES", 39, 60);
-            drawVolumeBar();
+            drawVolumeBar(64);
         }
         benchmark::DoNotOptimize(screenSurface->pixels);
         benchmark::ClobberMemory();

@@ -23,7 +23,7 @@ struct Board {
 };
 Board boards[3]; // one per phase, so every acting phase is measured
 
-void placeFaller(int slot, int32_t position, int32_t state)
+void placeFaller(int slot, int32_t position, FallerState state)
 {
     fallerSlots[slot] = {1, position, state, HighRoute};
     segmentTable[pathSegment(position)].lit = 1;
@@ -47,8 +47,8 @@ void prepareBoards()
     g.speedUpScore = 240;
     g.highStartBusy = 1;
     const int32_t positions[fallerSlotCount] = {0, 3, 5, 8, 11, 13, 16, 19, 21};
-    const int32_t states[fallerSlotCount] = {Travelling, Travelling, Caught,     Travelling, Travelling,
-                                             Caught,     Travelling, Travelling, Travelling};
+    const FallerState states[fallerSlotCount] = {Travelling, Travelling, Caught,     Travelling, Travelling,
+                                                 Caught,     Travelling, Travelling, Travelling};
     for (int i = 0; i < fallerSlotCount; ++i) placeFaller(i, positions[i], states[i]);
     g.fallersInPlay = fallerSlotCount;
     for (int phase = 0; phase < 3; ++phase) {

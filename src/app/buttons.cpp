@@ -5,8 +5,11 @@
 #include "gfx/render.h"
 #include "rules/game.h"
 
-int32_t lastMenuButton = 8;
-int32_t lastGameButton = 8;
+uint8_t lastMenuButton = noButton;
+uint8_t lastGameButton = noButton;
+bool startHeldFromGame = false;
+int32_t volumeLevel = 0;
+uint32_t volumeBarStart = 0;
 
 namespace {
 
@@ -14,15 +17,20 @@ constexpr int32_t volumeStep = 16;
 constexpr int32_t volumeTop = 128;
 constexpr int32_t volumeBarMs = 1000;
 
+enum class VolumeDirection : uint8_t {
+    Up,
+    Down
+};
+
 bool held(ButtonSet buttons, int id) { return (buttons & buttonBit(id)) != 0; }
 
 // A new press of a volume button: the first one only brings the bar up; the
 // level changes only while the bar is showing.
-void pressVolume(int32_t direction)
+void pressVolume(VolumeDirection direction)
 {
     if (volumeBarStart != 0) {
-        if (direction > 0 && volumeLevel <= volumeTop - volumeStep) volumeLevel += volumeStep;
-        if (direction < 0 && volumeLevel > volumeStep - 1) volumeLevel -= volumeStep;
+        if (direction == VolumeDirection::Up && volumeLevel <= volumeTop - volumeStep) volumeLevel += volumeStep;
+        if (direction == VolumeDirection::Down && volumeLevel > volumeStep - 1) volumeLevel -= volumeStep;
         setSoundVolume(volumeLevel);
     }
     volumeBarStart = ticks();
@@ -30,7 +38,7 @@ void pressVolume(int32_t direction)
 
 // Acts once per press of an edge-triggered button: returns true when the
 // reader's memory did not already hold it.
-bool newPress(int32_t& memory, int32_t id)
+bool newPress(uint8_t& memory, uint8_t id)
 {
     if (memory == id) return false;
     memory = id;
@@ -39,28 +47,35 @@ bool newPress(int32_t& memory, int32_t id)
 
 } // namespace
 
-int32_t readMenuButtons()
+ButtonCommand readMenuButtons()
 {
     const ButtonSet buttons = readButtons();
-    if (held(buttons, ButtonA)) return CmdGameA;
-    if (held(buttons, ButtonB)) return CmdGameB;
-    if (held(buttons, ButtonX)) return newPress(lastMenuButton, ButtonX) ? CmdToggleOverlay : CmdNone;
-    if (held(buttons, ButtonStart)) return CmdLeave;
+    // Leaving takes a Start pressed here, not one still held from a game.
+    if (!held(buttons, ButtonStart)) startHeldFromGame = false;
+    if (held(buttons, ButtonA)) return ButtonCommand::CmdGameA;
+    if (held(buttons, ButtonB)) return ButtonCommand::CmdGameB;
+    if (held(buttons, ButtonX)) {
+        return newPress(lastMenuButton, ButtonX) ? ButtonCommand::CmdToggleOverlay : ButtonCommand::CmdNone;
+    }
+    if (held(buttons, ButtonStart) && !startHeldFromGame) return ButtonCommand::CmdLeave;
     if (held(buttons, ButtonSelect)) {
         if (newPress(lastMenuButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
     } else if (held(buttons, ButtonVolUp)) {
-        if (newPress(lastMenuButton, ButtonVolUp)) pressVolume(+1);
+        if (newPress(lastMenuButton, ButtonVolUp)) pressVolume(VolumeDirection::Up);
     } else if (held(buttons, ButtonVolDown)) {
-        if (newPress(lastMenuButton, ButtonVolDown)) pressVolume(-1);
+        if (newPress(lastMenuButton, ButtonVolDown)) pressVolume(VolumeDirection::Down);
     } else {
-        lastMenuButton = 8;
+        lastMenuButton = noButton;
     }
-    return CmdNone;
+    return ButtonCommand::CmdNone;
 }
 
-int32_t readGameButtons()
+ButtonCommand readGameButtons()
 {
     const ButtonSet buttons = readButtons();
+    // Seen here, even when L or R hides it, Start must be let go before the
+    // menu reader takes it.
+    startHeldFromGame = held(buttons, ButtonStart);
     // Left and L share one memory value, right and R another, so sliding
     // from one to the other without letting go moves only once.
     if (held(buttons, ButtonL) || held(buttons, ButtonLeft)) {
@@ -68,23 +83,23 @@ int32_t readGameButtons()
     } else if (held(buttons, ButtonR) || held(buttons, ButtonRight)) {
         if (newPress(lastGameButton, ButtonR)) moveCatcher(+1);
     } else if (held(buttons, ButtonStart)) {
-        return CmdLeave;
+        return ButtonCommand::CmdLeave;
     } else if (held(buttons, ButtonSelect)) {
         if (newPress(lastGameButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
     } else if (held(buttons, ButtonVolUp)) {
-        if (newPress(lastGameButton, ButtonVolUp)) pressVolume(+1);
+        if (newPress(lastGameButton, ButtonVolUp)) pressVolume(VolumeDirection::Up);
     } else if (held(buttons, ButtonVolDown)) {
-        if (newPress(lastGameButton, ButtonVolDown)) pressVolume(-1);
+        if (newPress(lastGameButton, ButtonVolDown)) pressVolume(VolumeDirection::Down);
     } else {
-        lastGameButton = 8;
+        lastGameButton = noButton;
     }
     checkCatches();
-    return CmdNone;
+    return ButtonCommand::CmdNone;
 }
 
-int32_t runAttractInput()
+ButtonCommand runAttractInput()
 {
-    const int32_t command = readMenuButtons();
+    const ButtonCommand command = readMenuButtons();
     runAutopilotIfDue();
     checkCatches();
     return command;
@@ -95,7 +110,7 @@ void updateVolumeBar(uint32_t now)
     // 0 means hidden: without that test the bar would flash up in any frame
     // drawn during the first second after the machine started.
     if (volumeBarStart != 0 && static_cast<int32_t>(now - volumeBarStart) < volumeBarMs) {
-        drawVolumeBar();
+        drawVolumeBar(volumeLevel);
         frameDueBy(volumeBarStart + volumeBarMs);
     } else {
         volumeBarStart = 0;

@@ -1,25 +1,35 @@
-// The button readers and the master volume (volumeLevel and volumeBarStart
-// are declared with the playfield model).
+// The button readers and the master volume.
 #pragma once
 
 #include "platform/platform.h"
-#include "rules/playfield.h"
 
 #include <cstdint>
 
-enum ButtonCommand : int32_t {
-    CmdNone = 0,
-    CmdLeave = 5,
-    CmdGameA = 12,
-    CmdGameB = 13,
-    CmdToggleOverlay = 15,
+// What a command reader hands the mode controller.
+enum class ButtonCommand : uint8_t {
+    CmdNone,          // nothing for the caller to do
+    CmdLeave,         // Start: leave the program (menu reader) or end the game (game reader)
+    CmdGameA,         // A: start Game A
+    CmdGameB,         // B: start Game B
+    CmdToggleOverlay, // X: show or hide the information overlay
 };
 
-extern int32_t lastMenuButton;
-extern int32_t lastGameButton;
+// Edge memories of the two command readers: the button each last acted on,
+// or noButton when its last call saw none of its buttons.
+extern uint8_t lastMenuButton;
+extern uint8_t lastGameButton;
+// Set while a Start that the game reader saw is still held. The menu reader
+// ignores that Start until it is let go: the press that ended a game must
+// not also leave the program from the hold or attract mode.
+extern bool startHeldFromGame;
 
-int32_t readMenuButtons();
-int32_t readGameButtons();
+// The master volume, 0..128 in steps of 16, and the tick count of the last
+// volume press (0 = the bar is hidden).
+extern int32_t volumeLevel;
+extern uint32_t volumeBarStart;
+
+ButtonCommand readMenuButtons();
+ButtonCommand readGameButtons();
 // Attract mode's input: the menu reader, then the autopilot and the catch check.
-int32_t runAttractInput();
+ButtonCommand runAttractInput();
 void updateVolumeBar(uint32_t now);

@@ -19,9 +19,15 @@ namespace {
 
 constexpr uint32_t overlayPageMs = 5000;
 constexpr uint32_t postGameHoldMs = 10000;
-constexpr int32_t overlayPageCount = 4;
 constexpr int gameOverAlarms = 3;
 constexpr uint32_t gameOverAlarmGapMs = 500;
+
+// The overlay's pages, in the order they follow each other.
+constexpr int32_t titlePage = 0;
+constexpr int32_t controlsPage = 1;
+constexpr int32_t optionsPage = 2;
+constexpr int32_t highScoresPage = 3;
+constexpr int32_t overlayPageCount = 4;
 
 bool elapsedMoreThan(uint32_t now, uint32_t since, uint32_t limit)
 {
@@ -33,19 +39,19 @@ void drawScoreField(int32_t value) { drawScore(screenSurface, value, scoreX, sco
 void drawOverlayPage(int32_t page)
 {
     switch (page) {
-    case 0: {
+    case titlePage: {
         SDL_Rect source = {0, 447, 156, 62};
         SDL_Rect place = {82, 89, 0, 0};
         SDL_BlitSurface(sheetSurface, &source, screenSurface, &place);
         break;
     }
-    case 1:
+    case controlsPage:
         drawText(screenSurface, "A-GAME A", 72, 60);
         drawText(screenSurface, "B-GAME B", 72, 90);
         drawText(screenSurface, "L-MOVE LEFT", 39, 120);
         drawText(screenSurface, "R-MOVE RIGHT", 28, 150);
         break;
-    case 2:
+    case optionsPage:
         drawText(screenSurface, "VOLUME-VOLUME", 17, 60);
         if (displayStyle == Colour) {
             drawText(screenSurface, "SELECT-MONO", 45, 105);
@@ -54,8 +60,30 @@ void drawOverlayPage(int32_t page)
         }
         drawText(screenSurface, "X-HIDE MENU", 45, 150);
         break;
+    case highScoresPage:
     default: drawHighScorePage(); break;
     }
+}
+
+// A new game, player's or demo: the rules reset the playfield, and the
+// volume bar, which is ours, goes with it.
+void startNewGame(GameVariant variant)
+{
+    resetGame(variant);
+    volumeBarStart = 0;
+}
+
+// The state a menu command leads to; `otherwise` for a command that names none.
+ModeState stateForCommand(ButtonCommand command, ModeState otherwise)
+{
+    switch (command) {
+    case ButtonCommand::CmdLeave: return ModeState::Leave;
+    case ButtonCommand::CmdGameA: return ModeState::PlayGameA;
+    case ButtonCommand::CmdGameB: return ModeState::PlayGameB;
+    case ButtonCommand::CmdNone:
+    case ButtonCommand::CmdToggleOverlay: break;
+    }
+    return otherwise;
 }
 
 void enterAttract(ModeController& mode)
@@ -67,33 +95,31 @@ void enterAttract(ModeController& mode)
     mode.mutedByAttract = true;
     volumeLevel = 0;
     setSoundVolume(0);
-    resetGame(mode.demoVariant);
+    startNewGame(mode.demoVariant);
     mode.modeTimer = ticks();
-    mode.overlayPage = 0;
+    mode.overlayPage = titlePage;
     mode.overlayVisible = 1;
 }
 
 // One pass of attract mode; returns the next state.
-int32_t runAttractPass(ModeController& mode)
+ModeState runAttractPass(ModeController& mode)
 {
-    const int32_t command = runAttractInput();
-    if (command == CmdLeave) return Leave;
-    if (command == CmdGameA) return PlayGameA;
-    if (command == CmdGameB) return PlayGameB;
-    if (command == CmdToggleOverlay) {
+    const ButtonCommand command = runAttractInput();
+    if (command == ButtonCommand::CmdToggleOverlay) {
         mode.overlayVisible = 1 - mode.overlayVisible;
-        return Attract;
+        return ModeState::Attract;
     }
+    if (command != ButtonCommand::CmdNone) return stateForCommand(command, ModeState::Attract);
     spawnFaller();
     updateDifficulty();
-    const int32_t result = runGameStep();
+    const StepResult result = runGameStep();
     drawPlayfield(segmentTable);
     drawScoreField(mode.heldScore != 0 ? mode.heldScore : gameState.score);
-    const int32_t next = result == 3 ? EnterPostGame : Attract;
+    const ModeState next = result == StepResult::GameOver ? ModeState::EnterPostGame : ModeState::Attract;
     if (mode.overlayVisible == 1) drawOverlayPage(mode.overlayPage);
     const uint32_t now = ticks();
     if (elapsedMoreThan(now, mode.modeTimer, overlayPageMs)) {
-        mode.overlayPage = mode.overlayPage < overlayPageCount - 1 ? mode.overlayPage + 1 : 0;
+        mode.overlayPage = mode.overlayPage < overlayPageCount - 1 ? mode.overlayPage + 1 : titlePage;
         mode.modeTimer = ticks();
     }
     updateVolumeBar(now);
@@ -102,24 +128,26 @@ int32_t runAttractPass(ModeController& mode)
     return next;
 }
 
-int32_t runPostGamePass(ModeController& mode)
+ModeState runPostGamePass(ModeController& mode)
 {
-    int32_t next = PostGame;
+    ModeState next = ModeState::PostGame;
     if (elapsedMoreThan(ticks(), mode.modeTimer, postGameHoldMs)) {
-        next = EnterAttract;
+        next = ModeState::EnterAttract;
         mode.demoVariant = gameState.variant;
     }
-    const int32_t command = readMenuButtons();
-    if (command == CmdLeave || command == CmdGameA || command == CmdGameB) next = command;
+    // X does nothing here.
+    next = stateForCommand(readMenuButtons(), next);
     drawPlayfield(segmentTable);
     drawScoreField(mode.heldScore != 0 ? mode.heldScore : gameState.score);
     updateVolumeBar(ticks());
-    frameDueBy(mode.modeTimer + postGameHoldMs);
+    // Rest only while the hold goes on: a pass that leaves or starts a game
+    // must not first wait for the next input or the end of the hold.
+    if (next == ModeState::PostGame) frameDueBy(mode.modeTimer + postGameHoldMs);
     presentFrame();
     return next;
 }
 
-int32_t runPlayerGame(ModeController& mode, GameVariant variant)
+ModeState runPlayerGame(ModeController& mode, GameVariant variant)
 {
     seedRandom(ticks());
     if (volumeLevel == 0) {
@@ -129,18 +157,22 @@ int32_t runPlayerGame(ModeController& mode, GameVariant variant)
     mode.mutedByAttract = false;
     playGame(variant);
     mode.heldScore = gameState.score;
-    return enterHighScore(mode.heldScore) == 1 ? EnterAttract : EnterPostGame;
+    switch (enterHighScore(mode.heldScore)) {
+    case EntryResult::Entered: return ModeState::EnterAttract;
+    case EntryResult::NoPlace: break;
+    }
+    return ModeState::EnterPostGame;
 }
 
 } // namespace
 
-int32_t playGame(GameVariant variant)
+GameEnd playGame(GameVariant variant)
 {
-    resetGame(variant);
+    startNewGame(variant);
     notePlayerGameStarted();
-    int32_t result = 0;
-    while (result == 0) {
-        if (readGameButtons() == CmdLeave) return Leave;
+    StepResult result = StepResult::Continue;
+    while (result == StepResult::Continue) {
+        if (readGameButtons() == ButtonCommand::CmdLeave) return GameEnd::StartPressed;
         spawnFaller();
         updateDifficulty();
         result = runGameStep();
@@ -157,10 +189,10 @@ int32_t playGame(GameVariant variant)
         playSound(soundAlarm);
         delay(gameOverAlarmGapMs);
     }
-    return 3;
+    return GameEnd::ThirdMiss;
 }
 
-int32_t runModeController(GameVariant firstDemoVariant)
+ModeState runModeController(GameVariant firstDemoVariant)
 {
     ModeController mode = {};
     activeModeController = &mode;
@@ -171,27 +203,26 @@ int32_t runModeController(GameVariant firstDemoVariant)
     while (firstPressedButton() != noButton) idle();
     mode.heldScore = 0;
     mode.savedVolume = 0;
-    mode.overlayPage = 0;
+    mode.overlayPage = titlePage;
     mode.overlayVisible = 1;
 
-    mode.state = EnterAttract;
+    mode.state = ModeState::EnterAttract;
     for (;;) {
-        int32_t& state = mode.state;
+        ModeState& state = mode.state;
         switch (state) {
-        case EnterAttract:
+        case ModeState::EnterAttract:
             enterAttract(mode);
-            state = Attract;
+            state = ModeState::Attract;
             break;
-        case Attract: state = runAttractPass(mode); break;
-        case EnterPostGame:
+        case ModeState::Attract: state = runAttractPass(mode); break;
+        case ModeState::EnterPostGame:
             mode.modeTimer = ticks();
-            state = PostGame;
+            state = ModeState::PostGame;
             break;
-        case PostGame: state = runPostGamePass(mode); break;
-        case PlayGameA: state = runPlayerGame(mode, GameA); break;
-        case PlayGameB: state = runPlayerGame(mode, GameB); break;
-        case Leave:
-        default: activeModeController = nullptr; return Leave;
+        case ModeState::PostGame: state = runPostGamePass(mode); break;
+        case ModeState::PlayGameA: state = runPlayerGame(mode, GameA); break;
+        case ModeState::PlayGameB: state = runPlayerGame(mode, GameB); break;
+        case ModeState::Leave: activeModeController = nullptr; return ModeState::Leave;
         }
     }
 }

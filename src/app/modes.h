@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-enum ModeState : int32_t {
+// The controller's state. The replays and the page's probe print these
+// numbers; nothing computes with them.
+enum class ModeState : int32_t {
     EnterAttract = 1,
     Attract = 2,
     EnterPostGame = 3,
@@ -17,7 +19,7 @@ enum ModeState : int32_t {
 
 // The controller's variables, alive for one call of runModeController.
 struct ModeController {
-    int32_t state;
+    ModeState state;
     GameVariant demoVariant;
     int32_t heldScore;
     int32_t savedVolume;
@@ -32,7 +34,13 @@ struct ModeController {
 // The running controller, for the tests to watch; null outside it.
 extern const ModeController* activeModeController;
 
-// Runs until the player asks to leave; returns 5.
-int32_t runModeController(GameVariant firstDemoVariant);
-// One player's game; 3 when the third miss ended it, 5 when Start did.
-int32_t playGame(GameVariant variant);
+// How a player's game ended.
+enum class GameEnd : int32_t {
+    ThirdMiss = 3,
+    StartPressed = 5,
+};
+
+// Runs until the player asks to leave; returns the state it ends in, Leave.
+ModeState runModeController(GameVariant firstDemoVariant);
+// One player's game, its game-over sequence included.
+GameEnd playGame(GameVariant variant);

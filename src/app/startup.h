@@ -5,5 +5,9 @@
 int runProgram();
 // Releases everything and replaces the process with the launcher.
 void quitToMenu();
-// Waits until a key or button press has been seen on the event queue.
+// The failure screens' wait: returns once a key or button press has been seen
+// on the event queue; Escape or Clear go straight to the launcher. It also
+// returns when the window is closed and after ten quiet seconds: a desktop
+// may have nobody at it, and a handheld cannot report a press before its
+// joystick is open.
 void pollQuitEvents();

@@ -123,7 +123,7 @@ void drawText(SDL_Surface* target, const char* text, int x, int y)
     }
 }
 
-void drawVolumeBar()
+void drawVolumeBar(int32_t level)
 {
     if (screenSurface == nullptr) return;
     // Colour: white frames round black centres, a full box solid white.
@@ -143,7 +143,7 @@ void drawVolumeBar()
         SDL_FillRect(screenSurface, &outline, frame);
         SDL_FillRect(screenSurface, &centre, hollow);
     }
-    const int solid = volumeLevel / volumeLevelsPerBox;
+    const int solid = level / volumeLevelsPerBox;
     for (int k = 0; k < solid && k < volumeBoxCount; ++k) {
         SDL_Rect outline = {static_cast<Sint16>(volumeBoxX + volumeBoxStep * k), volumeBoxY, volumeBoxSize,
                             volumeBoxSize};

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 
+#include <X11/XKBlib.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -185,14 +186,34 @@ FILE* timingFile = nullptr;
 bool frameDueSet = false;
 uint32_t frameDue = 0;
 
+// SDL's connection to the X server; null on drivers without one.
+Display* x11Display()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
 // The X server's connection, whose readiness means input (or a window
 // event) has arrived; -1 on drivers without one.
 int displayConnection()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) return -1;
-    return ConnectionNumber(info.info.x11.display);
+    Display* display = x11Display();
+    return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
+// A key held past the X server's autorepeat delay otherwise arrives as a
+// release and a new press many times a second, and classic SDL takes some
+// of those pairs for real ones: a held Start would be pressed again, a held
+// arrow would move the catcher again. With detectable autorepeat the server
+// repeats the press alone, which SDL drops for a key already down.
+void keepHeldKeysHeld()
+{
+    Display* display = x11Display();
+    if (display == nullptr) return;
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
 }
 
 bool eventWaiting()
@@ -262,6 +283,7 @@ void startMedia()
 SDL_Surface* openScreen()
 {
     screenSurface = openDesktopScreen();
+    if (screenSurface != nullptr) keepHeldKeysHeld();
     return screenSurface;
 }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr int32_t farAway = 20;
 
 // Lane whose bounce point the nearest travelling faller will reach first, or
-// -1 when every lane is equally urgent (nothing to follow, or a full tie).
+// noLane when every lane is equally urgent (nothing to follow, or a full tie).
 int32_t autopilotTarget()
 {
     int32_t d0 = farAway;
@@ -25,7 +25,7 @@ int32_t autopilotTarget()
             if (19 - p < d2) d2 = 19 - p;
         }
     }
-    if (d0 == d1 && d1 == d2) return -1;
+    if (d0 == d1 && d1 == d2) return noLane;
     // Smallest distance wins; ties go to the leftmost lane.
     if (d0 > d1) return d1 <= d2 ? 1 : 2;
     return d0 > d2 ? 2 : 0;
@@ -56,7 +56,7 @@ void runAutopilotIfDue()
 {
     // Paced by stepInterval even during a crash, so the catcher may run ahead of the 208 ms crash steps.
     const int32_t target = autopilotTarget();
-    if (target < 0 || target == gameState.lane) return;
+    if (target == noLane || target == gameState.lane) return;
     // It moves one lane per frame once its time has come.
     const uint32_t due = gameState.lastStepTime + static_cast<uint32_t>(gameState.stepInterval);
     frameDueBy(due);

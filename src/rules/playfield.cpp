@@ -75,8 +75,6 @@ SegmentTable segmentTable = {
 
 FallerSlotTable fallerSlots = {};
 GameState gameState = {};
-int32_t volumeLevel = 0;
-uint32_t volumeBarStart = 0;
 
 void clearSegments(SegmentTable& segments, uint8_t lit)
 {

@@ -49,8 +49,8 @@ enum FallerRoute : int32_t {
 struct FallerSlot {
     uint8_t active;
     int32_t position;
-    int32_t state;
-    int32_t route;
+    FallerState state;
+    FallerRoute route;
 };
 
 constexpr int fallerSlotCount = 9;
@@ -81,12 +81,6 @@ extern SegmentTable segmentTable;
 extern FallerSlotTable fallerSlots;
 extern GameState gameState;
 
-// The master volume and the time of its last change belong to the button
-// readers, but a new game hides the bar and the renderer draws it, so they
-// live down here where every layer can reach them.
-extern int32_t volumeLevel;     // 0..128, a multiple of 16
-extern uint32_t volumeBarStart; // tick count of the last volume press; 0 = bar hidden
-
 // The source rectangles every segment starts with (mono rows of the sheet).
 extern const SegmentTable initialSegmentTable;
 
@@ -109,12 +103,15 @@ constexpr int crashAnimRightSegment(int32_t lane) { return firstCrashAnimSegment
 // The n-th miss (1..3) lights marker 34 + n; they fill from right to left.
 constexpr int missMarkerSegment(int32_t n) { return firstMissMarker - 1 + n; }
 
+// Stands for "no lane" where a lane is asked for and none applies.
+constexpr int32_t noLane = -1;
+
 constexpr int32_t bouncePointOfLane(int32_t lane) { return lane == 0 ? 5 : lane == 1 ? 13 : 19; }
 constexpr bool isBouncePoint(int32_t position) { return position == 5 || position == 13 || position == 19; }
-// Lane under a bounce point, -1 for any other position.
+// Lane under a bounce point, noLane for any other position.
 constexpr int32_t laneOfBouncePoint(int32_t position)
 {
-    return position == 5 ? 0 : position == 13 ? 1 : position == 19 ? 2 : -1;
+    return position == 5 ? 0 : position == 13 ? 1 : position == 19 ? 2 : noLane;
 }
 
 constexpr int32_t actingPhase(int32_t position)
@@ -127,13 +124,13 @@ constexpr int32_t actingPhase(int32_t position)
 
 // Where a travelling faller goes next: the high route skips 1 -> 3, the low
 // route 2 -> 4; every other move is to the next position.
-constexpr int32_t nextPathPosition(int32_t position, int32_t route)
+constexpr int32_t nextPathPosition(int32_t position, FallerRoute route)
 {
     if (route == HighRoute && position == 1) return 3;
     if (route == LowRoute && position == 2) return 4;
     return position + 1;
 }
 
-constexpr int32_t startPosition(int32_t route) { return route == HighRoute ? highStartPosition : lowStartPosition; }
+constexpr int32_t startPosition(FallerRoute route) { return route == HighRoute ? highStartPosition : lowStartPosition; }
 // Position a faller must move on from before the next faller of its route can be taken.
-constexpr int32_t startClearPosition(int32_t route) { return route == HighRoute ? 1 : 4; }
+constexpr int32_t startClearPosition(FallerRoute route) { return route == HighRoute ? 1 : 4; }

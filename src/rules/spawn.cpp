@@ -20,7 +20,7 @@ void spawnFaller()
     if (g.fallersInPlay >= g.fallerCap) return;
     // Game B draws in every call that gets this far, busy start or not, so the
     // random sequence does not depend on what is waiting.
-    int32_t route = HighRoute;
+    FallerRoute route = HighRoute;
     if (g.variant != GameA) route = nextRandom() % 2 == 0 ? HighRoute : LowRoute;
     uint8_t& busy = route == HighRoute ? g.highStartBusy : g.lowStartBusy;
     if (busy != 0) return;
@@ -72,10 +72,8 @@ void resetGame(GameVariant variant)
     g.lane = 0;
     g.stepInterval = startingStepInterval;
     segmentTable[catcherSegment(0)].lit = 1;
-    const uint32_t now = ticks();
-    volumeBarStart = 0;
     g.capRaiseScore = 10;
-    g.lastStepTime = now;
+    g.lastStepTime = ticks();
     g.hundredPause = 0;
     g.missSequence = 0;
     g.bonusPending = 0;

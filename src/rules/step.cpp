@@ -114,7 +114,7 @@ void travel(FallerSlot& slot)
     }
     leavePosition(slot);
     const int32_t lane = laneOfBouncePoint(slot.position);
-    if (lane >= 0) {
+    if (lane != noLane) {
         // Still travelling on a bounce point at its turn: the catcher never came.
         playSound(soundAlarm);
         slot.state = Crashed;
@@ -132,20 +132,20 @@ void travel(FallerSlot& slot)
     setLit(pathSegment(slot.position), 1);
 }
 
-// Returns 3 when this faller's miss was the third.
-int32_t endCrash(FallerSlot& slot)
+// Game over when this faller's miss was the third.
+StepResult endCrash(FallerSlot& slot)
 {
     GameState& g = gameState;
     const int32_t lane = laneOfBouncePoint(slot.position);
-    if (lane >= 0) setCrashFigures(lane, 0);
+    if (lane != noLane) setCrashFigures(lane, 0);
     --g.fallersInPlay;
     slot.active = 0;
     setLit(missLabelSegment, 1);
     if (g.misses < missesToEndGame) setLit(missMarkerSegment(g.misses + 1), 1);
     ++g.misses;
-    if (g.misses >= missesToEndGame) return gameOverResult;
+    if (g.misses >= missesToEndGame) return StepResult::GameOver;
     g.missSequence = 0;
-    return 0;
+    return StepResult::Continue;
 }
 
 void bounceOn(FallerSlot& slot)
@@ -158,7 +158,7 @@ void bounceOn(FallerSlot& slot)
     slot.state = Travelling;
 }
 
-int32_t actOnTurn(FallerSlot& slot)
+StepResult actOnTurn(FallerSlot& slot)
 {
     const bool frozen = gameState.missSequence != 0;
     switch (slot.state) {
@@ -182,26 +182,26 @@ int32_t actOnTurn(FallerSlot& slot)
     case Caught: bounceOn(slot); break;
     default: break;
     }
-    return 0;
+    return StepResult::Continue;
 }
 
-int32_t takeStep()
+StepResult takeStep()
 {
     GameState& g = gameState;
     g.phase = g.phase >= 2 ? 0 : g.phase + 1;
 
     if (g.bonusPending != 0) {
         // Nothing moves while the bonus waits for its phase-0 step.
-        if (g.phase != 0) return 0;
+        if (g.phase != 0) return StepResult::Continue;
         if (g.misses > 0) playBonusFlash();
         g.bonusPending = 0;
-        return 0;
+        return StepResult::Continue;
     }
 
-    int32_t result = 0;
+    StepResult result = StepResult::Continue;
     for (FallerSlot& slot : fallerSlots) {
         if (slot.active == 0 || actingPhase(slot.position) != g.phase) continue;
-        if (actOnTurn(slot) == gameOverResult) result = gameOverResult;
+        if (actOnTurn(slot) == StepResult::GameOver) result = StepResult::GameOver;
     }
     return result;
 }
@@ -210,11 +210,11 @@ int32_t takeStep()
 
 int32_t stepIntervalNow() { return gameState.missSequence != 0 ? crashStepInterval : gameState.stepInterval; }
 
-int32_t runGameStep()
+StepResult runGameStep()
 {
     GameState& g = gameState;
     const int32_t interval = stepIntervalNow();
-    int32_t result = 0;
+    StepResult result = StepResult::Continue;
     if (ticksBetween(g.lastStepTime, ticks()) >= interval) result = takeStep();
 
     // The next step is due one interval after this one's work ended (a bonus flash included).

@@ -97,12 +97,12 @@ void runEntryScreen(HighScoreEntry& entry, int row)
 
 } // namespace
 
-int32_t enterHighScore(int32_t score)
+EntryResult enterHighScore(int32_t score)
 {
     earnedScore = EarnedScore::None;
     const int first = halfStart();
     const int place = highScorePlace(highScores, first, score);
-    if (place < 0) return 3;
+    if (place == noHighScorePlace) return EntryResult::NoPlace;
 
     HighScoreEntry& entry = insertEntry(first, place, score);
     earnedScore = EarnedScore::InEntry;
@@ -115,7 +115,7 @@ int32_t enterHighScore(int32_t score)
     // The last frame stays up until every button is let go, so no press
     // carries over into attract mode.
     while (firstPressedButton() != noButton) idle();
-    return 1;
+    return EntryResult::Entered;
 }
 
 void notePlayerGameStarted() { earnedScore = EarnedScore::InGame; }
@@ -129,7 +129,7 @@ void saveEarnedScoreOnQuit()
         // goes in as the entry would start it.
         const int first = halfStart();
         const int place = highScorePlace(highScores, first, gameState.score);
-        if (place < 0) return;
+        if (place == noHighScorePlace) return;
         insertEntry(first, place, gameState.score);
         saveHighScores();
     } else if (stage == EarnedScore::InEntry) {

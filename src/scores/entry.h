@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
-// 3 when the score does not earn a place (nothing changed); 1 after the
-// entry has been made, saved and every button released.
-int32_t enterHighScore(int32_t score);
+// How the initials entry ended; the mode controller goes on from it.
+enum class EntryResult : int32_t {
+    Entered = 1, // the entry was made and saved, and every button is released
+    NoPlace = 3, // the score earns no place: nothing changed, nothing drawn
+};
+
+EntryResult enterHighScore(int32_t score);
 
 // A player's game has begun (after its reset): from the moment it ends until
 // its entry closes, a quit keeps the score it earned.

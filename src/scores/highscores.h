@@ -22,8 +22,9 @@ void loadHighScores();
 void parseHighScores(const uint8_t* data, size_t size);
 void saveHighScores();
 // Where a new score goes in the half starting at `first` (0: Game A, 5:
-// Game B): below every entry with an equal score; -1 when it does not beat
-// the half's last entry.
+// Game B): below every entry with an equal score; noHighScorePlace when it
+// does not beat the half's last entry.
+constexpr int noHighScorePlace = -1;
 int highScorePlace(const HighScoreTable& table, int first, int32_t score);
 // Puts `entry` in at `place`, moving the entries below it in its half down
 // one place; the half's last entry drops out, the other half stays.

@@ -10,9 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
+
+// Failure messages show a command by its number.
+inline void PrintTo(ButtonCommand command, std::ostream* out) { *out << static_cast<int>(command); }
 
 namespace {
+
+using enum ButtonCommand;
 
 constexpr uint32_t start = 5000; // a tick count well away from 0, which means "bar hidden"
 
@@ -43,8 +50,9 @@ class ButtonReaders : public testing::Test {
         displayStyle = Mono;
         volumeLevel = 0;
         volumeBarStart = 0;
-        lastMenuButton = 8;
-        lastGameButton = 8;
+        lastMenuButton = noButton;
+        lastGameButton = noButton;
+        startHeldFromGame = false;
     }
 
     // From now on exactly `held` is held.
@@ -63,7 +71,7 @@ std::string nameOf(int button) { return "button " + std::to_string(button); }
 
 // What one button held alone does to a reader in its first call.
 struct Effect {
-    int32_t command;
+    ButtonCommand command;
     int32_t lane; // catcher lane afterwards, starting from lane 1
     bool styleSwitched;
     bool barShown;
@@ -71,11 +79,10 @@ struct Effect {
 
 TEST_F(ButtonReaders, EveryButtonAloneInTheMenuReader)
 {
-    constexpr int32_t none = -1;
     // Only A, B, X and Start are commands; Select and the volume buttons act
     // on the side; the stick, L, R, Y and the stick press are not looked at.
-    int32_t commands[buttonCount];
-    for (int32_t& c : commands) c = none;
+    ButtonCommand commands[buttonCount];
+    for (ButtonCommand& c : commands) c = CmdNone;
     commands[ButtonA] = CmdGameA;
     commands[ButtonB] = CmdGameB;
     commands[ButtonX] = CmdToggleOverlay;
@@ -86,8 +93,8 @@ TEST_F(ButtonReaders, EveryButtonAloneInTheMenuReader)
         moveCatcher(+1);
         fallerOnBouncePoint(1);
         hold(buttonBit(button));
-        const int32_t command = readMenuButtons();
-        EXPECT_EQ(command, commands[button] == none ? CmdNone : commands[button]);
+        const ButtonCommand command = readMenuButtons();
+        EXPECT_EQ(command, commands[button]);
         EXPECT_EQ(displayStyle, button == ButtonSelect ? Colour : Mono);
         const bool volume = button == ButtonVolUp || button == ButtonVolDown;
         EXPECT_EQ(volumeBarStart, volume ? start : 0u);
@@ -139,7 +146,7 @@ TEST_F(ButtonReaders, AHeldButtonHidesTheOnesAfterIt)
     struct Case {
         const char* what;
         ButtonSet held;
-        int32_t command;
+        ButtonCommand command;
         bool styleSwitched;
         bool barShown;
     };
@@ -172,7 +179,7 @@ TEST_F(ButtonReaders, AHeldButtonHidesTheOnesAfterIt)
     struct GameCase {
         const char* what;
         ButtonSet held;
-        int32_t command;
+        ButtonCommand command;
         int32_t lane; // from lane 1
         bool styleSwitched;
     };
@@ -226,6 +233,45 @@ TEST_F(ButtonReaders, TheTwoEdgeMemoriesAreSeparate)
     readMenuButtons();
     readGameButtons();
     EXPECT_EQ(displayStyle, Mono);
+}
+
+TEST_F(ButtonReaders, AStartHeldFromAGameLeavesOnlyOnceLetGoAndPressedAgain)
+{
+    struct Read {
+        bool inGame; // which reader reads
+        ButtonSet held;
+        ButtonCommand command;
+    };
+    const ButtonSet startBit = buttonBit(ButtonStart);
+    struct Case {
+        const char* what;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"the Start that ended the game",
+         {{true, startBit, CmdLeave}, {false, startBit, CmdNone}, {false, 0, CmdNone}, {false, startBit, CmdLeave}}},
+        {"hidden by L in the game", {{true, startBit | buttonBit(ButtonL), CmdNone}, {false, startBit, CmdNone}}},
+        {"let go in the game", {{true, startBit, CmdLeave}, {true, 0, CmdNone}, {false, startBit, CmdLeave}}},
+        {"A still starts a game over it",
+         {{true, startBit, CmdLeave}, {false, startBit | buttonBit(ButtonA), CmdGameA}}},
+        {"pressed first in the menu", {{false, startBit, CmdLeave}, {false, startBit, CmdLeave}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (size_t i = 0; i < c.reads.size(); ++i) {
+            const Read& r = c.reads[i];
+            hold(r.held);
+            EXPECT_EQ(r.inGame ? readGameButtons() : readMenuButtons(), r.command) << "read " << i;
+        }
+        TearDown();
+    }
+    // Ignored, the held Start hides nothing: Select still switches the style.
+    hold(buttonBit(ButtonStart));
+    readGameButtons();
+    hold(buttonBit(ButtonStart) | buttonBit(ButtonSelect));
+    EXPECT_EQ(readMenuButtons(), CmdNone);
+    EXPECT_EQ(displayStyle, Colour);
 }
 
 TEST_F(ButtonReaders, VolumePressesStepOnlyWhileTheBarShows)

@@ -13,11 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <vector>
+
+// Failure messages show a state by its number.
+inline void PrintTo(ModeState state, std::ostream* out) { *out << static_cast<int>(state); }
 
 struct FrameTrace {
     uint32_t atMs;
-    int32_t state; // -1 outside the mode controller
+    std::optional<ModeState> state; // none outside the mode controller
     int32_t overlayPage;
     int32_t overlayVisible;
     int32_t volumeLevel;
@@ -30,6 +35,10 @@ struct FrameTrace {
 
 class FlowTest : public testing::Test {
   protected:
+    // A session that never leaves fails here instead of running for ever.
+    static constexpr uint32_t sessionLimitMs = 5 * 60 * 1000;
+    struct SessionTooLong {};
+
     ScratchDir scratch;
     std::vector<FrameTrace> trace;
     uint32_t endedAt = 0;
@@ -37,7 +46,8 @@ class FlowTest : public testing::Test {
     std::function<void()> onFrame;
 
     // Plays the program with the given button script until it hands over.
-    // With `stopWhen`, Start is held from the first frame it accepts on, which
+    // With `stopWhen`, Start is pressed at the first frame it accepts, let go
+    // and pressed again (a Start that ends a game does not also leave), which
     // ends long sessions as soon as they have shown what a test looks for.
     void run(std::vector<ButtonChange> buttons, uint32_t frameMs = 1,
              std::function<bool(const FrameTrace&)> stopWhen = nullptr)
@@ -49,13 +59,15 @@ class FlowTest : public testing::Test {
         scriptOnFrame([this, stopWhen]() mutable {
             if (onFrame) onFrame();
             const ModeController* mode = activeModeController;
-            trace.push_back({ticks(), mode ? mode->state : -1, mode ? mode->overlayPage : -1,
+            trace.push_back({ticks(), mode ? std::optional(mode->state) : std::nullopt, mode ? mode->overlayPage : -1,
                              mode ? mode->overlayVisible : -1, volumeLevel, volumeBarStart, gameState.score,
                              gameState.misses, gameState.lane, gameState.variant});
             if (stopWhen && stopWhen(trace.back())) {
-                scriptButtons({{0, buttonBit(ButtonStart)}});
+                const uint32_t now = ticks();
+                scriptButtons({{now, buttonBit(ButtonStart)}, {now + 50, 0}, {now + 100, buttonBit(ButtonStart)}});
                 stopWhen = nullptr;
             }
+            if (ticks() > sessionLimitMs) throw SessionTooLong{};
         });
         try {
             startAsAFreshProcess();
@@ -63,6 +75,12 @@ class FlowTest : public testing::Test {
             ADD_FAILURE() << "no hand-over to the launcher";
         } catch (const LauncherReached& reached) {
             endedAt = reached.atMs;
+        } catch (const SessionTooLong&) {
+            ADD_FAILURE() << "still running after five minutes on the test clock";
+            try {
+                quitToMenu(); // releases what start-up made, for the tests after this one
+            } catch (const LauncherReached&) {
+            }
         }
         activeModeController = nullptr;
     }
@@ -72,7 +90,7 @@ class FlowTest : public testing::Test {
     {
         std::vector<FrameTrace> frames;
         for (const FrameTrace& f : trace) {
-            if (f.state != -1) frames.push_back(f);
+            if (f.state) frames.push_back(f);
         }
         return frames;
     }
@@ -80,7 +98,7 @@ class FlowTest : public testing::Test {
     const FrameTrace* firstFrameAtOrAfter(uint32_t ms) const
     {
         for (const FrameTrace& f : trace) {
-            if (f.atMs >= ms && f.state != -1) return &f;
+            if (f.atMs >= ms && f.state) return &f;
         }
         return nullptr;
     }

@@ -1,8 +1,15 @@
 #include "app/buttons.h"
 #include "audio/sound.h"
 #include "flow_fixture.h"
+#include "scores/highscores.h"
+#include "tests/scores/score_files.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
+
+using enum ModeState;
 
 constexpr uint32_t controllerStart = 900; // after the silent start-up pause
 
@@ -75,17 +82,22 @@ TEST_F(FlowTest, VolumeBarFirstPressOnlyShowsItThenStepsWhileShowing)
 
 TEST_F(FlowTest, AStartsGameAAtTheRememberedVolumeAndStartEndsItAtOnce)
 {
-    run({press(2000, ButtonA), release(2100), press(3000, ButtonStart)});
+    run({press(2000, ButtonA), release(2100), press(3000, ButtonStart), release(3100), press(3200, ButtonStart)});
     const FrameTrace* inGame = firstFrameAtOrAfter(2200);
     ASSERT_NE(inGame, nullptr);
     EXPECT_EQ(inGame->state, PlayGameA);
     EXPECT_EQ(inGame->variant, GameA);
     EXPECT_EQ(inGame->volumeLevel, 64);
     // Start ends the game without the three alarms; a score of 0 earns no
-    // place, so the hold's first pass finds Start still held and leaves.
+    // place, so the hold shows the final picture at once, and Start pressed
+    // again there leaves after that pass's frame.
+    const FrameTrace* held = firstFrameAtOrAfter(3000);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->state, PostGame);
+    EXPECT_EQ(held->atMs, 3000u);
     const auto frames = controllerFrames();
     EXPECT_EQ(frames.back().state, PostGame);
-    EXPECT_EQ(frames.back().atMs, 3000u);
+    EXPECT_EQ(frames.back().atMs, 3200u);
     int alarmsBeforeClosing = 0;
     for (const SoundRequest& s : scriptSounds()) {
         if (s.soundId == soundAlarm && s.atMs < 3000) ++alarmsBeforeClosing;
@@ -93,10 +105,77 @@ TEST_F(FlowTest, AStartsGameAAtTheRememberedVolumeAndStartEndsItAtOnce)
     EXPECT_EQ(alarmsBeforeClosing, 0);
 }
 
+TEST_F(FlowTest, ANewGameHidesTheBarSoItsFirstVolumePressOnlyShowsIt)
+{
+    // The bar from attract mode would still show for 900 ms when A starts the game.
+    run({press(2000, ButtonVolUp), release(2050), press(2100, ButtonA), release(2150), press(2400, ButtonVolUp),
+         release(2450), press(3000, ButtonStart), release(3050), press(3100, ButtonStart)});
+    const FrameTrace* firstInGame = firstFrameAtOrAfter(2100);
+    ASSERT_NE(firstInGame, nullptr);
+    EXPECT_EQ(firstInGame->state, PlayGameA);
+    EXPECT_EQ(firstInGame->volumeBarStart, 0u);
+    const FrameTrace* pressed = firstFrameAtOrAfter(2401);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(pressed->volumeBarStart, 2400u);
+    EXPECT_EQ(pressed->volumeLevel, 64) << "the first press in the game only shows the bar";
+}
+
+TEST_F(FlowTest, AStartThatEndsAGameLeavesOnlyWhenPressedAgain)
+{
+    // Start ends a Game A at 3000 ms and stays held for a while; the game's 0
+    // earns a place only against a table of -1s. Whatever reads the buttons
+    // meanwhile, the program goes on until Start is let go and pressed again.
+    constexpr uint32_t frameMs = 10;
+    constexpr uint32_t endedByStart = 3000;
+    struct Case {
+        const char* label;
+        bool earnsAPlace;
+        uint32_t heldMs;
+        ModeState letGoIn;
+    };
+    const Case cases[] = {
+        {"held into the hold", false, 1000, PostGame},
+        {"held through the hold into attract mode", false, 12000, Attract},
+        {"held into the initials entry", true, 1000, PlayGameA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        trace.clear();
+        HighScoreTable table;
+        std::memcpy(table, defaultHighScores, sizeof table);
+        if (c.earnsAPlace) {
+            for (HighScoreEntry& entry : table) entry = {"ZZZ", -1};
+        }
+        writeFile("score.dat", fileBytesOf(table));
+        const uint32_t letGo = endedByStart + c.heldMs;
+        std::vector<ButtonChange> buttons = {press(2000, ButtonA), release(2100), press(endedByStart, ButtonStart),
+                                             release(letGo)};
+        if (c.earnsAPlace) {
+            // Start hides B in the entry (the lower button wins), so B comes after.
+            buttons.push_back(press(letGo + 200, ButtonB));
+            buttons.push_back(release(letGo + 300));
+        }
+        const uint32_t pressedAgain = letGo + 1000;
+        buttons.push_back(press(pressedAgain, ButtonStart));
+        run(buttons, frameMs);
+
+        const FrameTrace* stillHeld = firstFrameAtOrAfter(letGo - frameMs);
+        ASSERT_NE(stillHeld, nullptr) << "the program left while the Start that ended the game was held";
+        EXPECT_LT(stillHeld->atMs, letGo);
+        EXPECT_EQ(stillHeld->state, c.letGoIn);
+        // The fresh press leaves at once: in the hold after that pass's frame,
+        // in attract mode without one.
+        const auto frames = controllerFrames();
+        EXPECT_GE(frames.back().atMs + frameMs, pressedAgain);
+        EXPECT_LE(frames.back().atMs, pressedAgain);
+        EXPECT_GE(endedAt, pressedAgain);
+    }
+}
+
 TEST_F(FlowTest, AVolumeSetInAttractModeHoldsForTheGame)
 {
     run({press(2000, ButtonVolUp), release(2050), press(2300, ButtonVolUp), release(2350), press(3000, ButtonB),
-         release(3100), press(4000, ButtonStart)});
+         release(3100), press(4000, ButtonStart), release(4050), press(4100, ButtonStart)});
     const FrameTrace* inGame = firstFrameAtOrAfter(3200);
     ASSERT_NE(inGame, nullptr);
     EXPECT_EQ(inGame->state, PlayGameB);
@@ -108,7 +187,7 @@ TEST_F(FlowTest, AVolumeSetInAttractModeHoldsForTheGame)
 namespace {
 
 // The first frame of the given state after `from`, or null.
-const FrameTrace* firstInState(const std::vector<FrameTrace>& frames, int32_t state, uint32_t from = 0)
+const FrameTrace* firstInState(const std::vector<FrameTrace>& frames, ModeState state, uint32_t from = 0)
 {
     for (const FrameTrace& f : frames) {
         if (f.state == state && f.atMs >= from) return &f;

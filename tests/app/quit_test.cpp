@@ -9,6 +9,8 @@
 
 namespace {
 
+using enum ModeState;
+
 // Game B's half all zeros: any score earns the top place there.
 void writeTableWithAnEmptyGameBHalf(HighScoreTable& table)
 {

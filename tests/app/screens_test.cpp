@@ -16,6 +16,8 @@
 
 namespace {
 
+using enum ModeState;
+
 using Pixels = std::vector<Uint8>;
 
 Pixels grabScreen()
@@ -112,7 +114,7 @@ TEST_F(FlowTest, TheVolumeBarShowsTheLevelForASecondAfterEachPress)
     onFrame = [&] { bars.emplace_back(ticks(), barBoxesShown(screenSurface)); };
     run({press(1500, ButtonSelect), release(1550), press(2000, ButtonVolUp), release(2050), press(2500, ButtonVolUp),
          release(2550), press(5000, ButtonA), release(5050), press(6000, ButtonVolDown), release(6050),
-         press(6200, ButtonVolDown), release(6250), press(8000, ButtonStart)});
+         press(6200, ButtonVolDown), release(6250), press(8000, ButtonStart), release(8050), press(8100, ButtonStart)});
     const auto boxesAt = [&bars](uint32_t ms) {
         for (const auto& [at, boxes] : bars) {
             if (at >= ms) return boxes;
@@ -131,7 +133,7 @@ TEST_F(FlowTest, TheVolumeBarShowsTheLevelForASecondAfterEachPress)
 }
 
 // The first frame at or after `from` in the given state, or null.
-const FrameTrace* firstIn(const std::vector<FrameTrace>& frames, int32_t state, uint32_t from = 0)
+const FrameTrace* firstIn(const std::vector<FrameTrace>& frames, ModeState state, uint32_t from = 0)
 {
     for (const FrameTrace& f : frames) {
         if (f.state == state && f.atMs >= from) return &f;
@@ -193,15 +195,16 @@ TEST_F(HoldTest, AOrBOrStartInTheHoldActAtOnce)
 {
     struct Case {
         int button;
-        int32_t next; // state of the next frame; Leave = the program ends after the hold's frame
+        ModeState next; // state of the next frame; Leave = the program ends after the hold's frame
     };
     for (const Case& c : {Case{ButtonB, PlayGameB}, Case{ButtonA, PlayGameA}, Case{ButtonStart, Leave}}) {
         SCOPED_TRACE("button " + std::to_string(c.button));
         trace.clear();
-        // Start a little later ends the new game at once, and with it the run.
+        // Start a little later ends the new game at once; pressed again, it ends the run.
         const uint32_t holdFrom = loseAGameThen([&c](uint32_t from) {
             return std::vector<ButtonChange>{press(from + 3000, c.button), release(from + 3100),
-                                             press(from + 3300, ButtonStart)};
+                                             press(from + 3300, ButtonStart), release(from + 3350),
+                                             press(from + 3400, ButtonStart)};
         });
         ASSERT_NE(holdFrom, 0u);
         const auto frames = controllerFrames();
@@ -278,7 +281,8 @@ TEST_F(FlowTest, AGameAfterADemoGameStartsAtTheRememberedVolume)
             held = held || mode->state == PostGame;
             if (held && mode->state == Attract) {
                 again = ticks();
-                scriptButtons({press(again + 100, ButtonA), release(again + 200), press(again + 1000, ButtonStart)});
+                scriptButtons({press(again + 100, ButtonA), release(again + 200), press(again + 1000, ButtonStart),
+                               release(again + 1050), press(again + 1100, ButtonStart)});
             }
         };
         run(c.beforeTheDemoEnds, 2);

@@ -142,7 +142,7 @@ class DesktopWindow : public testing::TestWithParam<std::tuple<Screen, bool>> {
     {
         drawPlayfield(segmentTable);
         drawScore(screenSurface, score, scoreX, scoreY);
-        if (bar) drawVolumeBar();
+        if (bar) drawVolumeBar(64); // some boxes full, some empty
         if (after) after();
         presentFrame();
         expectWindowShowsCanvas(what);

@@ -40,7 +40,6 @@ class GfxFixture : public testing::Test {
         toggleDisplayStyle(segments);
         fontSurface = createFontSurface();
         ASSERT_NE(fontSurface, nullptr);
-        volumeLevel = 64;
     }
 
     void TearDown() override

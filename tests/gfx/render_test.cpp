@@ -372,10 +372,9 @@ class RenderVolumeBar : public GfxFixture, public testing::WithParamInterface<Vo
 TEST_P(RenderVolumeBar, ShowsOneSolidBoxPerSixteenLevels)
 {
     displayStyle = GetParam().style;
-    volumeLevel = GetParam().level;
-    const int solid = volumeLevel / 16;
+    const int solid = GetParam().level / 16;
     Frame expected = clearScreen();
-    drawVolumeBar();
+    drawVolumeBar(GetParam().level);
     const Uint8 white = screenIndex(255, 255, 255);
     const Uint8 black = screenIndex(0, 0, 0);
     const Uint8 pale = screenIndex(204, 204, 255);

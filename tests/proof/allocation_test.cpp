@@ -1,6 +1,7 @@
 // Once the game is up, its frame loops allocate nothing: 10,000 frames of
 // attract mode and of a player's game are played on the test platform while
 // every heap allocation of the game's thread is counted.
+#include "app/buttons.h"
 #include "app/modes.h"
 #include "app/startup.h"
 #include "common/scratch_dir.h"
@@ -172,8 +173,8 @@ long allocationsOver10000Frames(std::vector<ButtonChange> buttons, bool (*countF
     return allocations.load();
 }
 
-bool inAttractMode() { return activeModeController != nullptr && activeModeController->state == Attract; }
-bool inPlayersGame() { return activeModeController != nullptr && activeModeController->state == PlayGameA; }
+bool inAttractMode() { return activeModeController != nullptr && activeModeController->state == ModeState::Attract; }
+bool inPlayersGame() { return activeModeController != nullptr && activeModeController->state == ModeState::PlayGameA; }
 
 TEST(Allocation, NoneInTenThousandFramesOfAttractMode)
 {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -40,14 +41,20 @@ const std::vector<RuleReport> ruleList = {
     {"closing", "leaving ends with two frames that are black from edge to edge, each after an alarm", 0, {}},
 };
 
-bool inGame(int32_t state) { return state == PlayGameA || state == PlayGameB; }
-bool showsAGame(int32_t state) { return state == Attract || state == PostGame || inGame(state); }
+// A state of the mode controller; none outside it (the closing sequence).
+using ControllerState = std::optional<ModeState>;
+
+bool inGame(ControllerState state) { return state == ModeState::PlayGameA || state == ModeState::PlayGameB; }
+bool showsAGame(ControllerState state)
+{
+    return state == ModeState::Attract || state == ModeState::PostGame || inGame(state);
+}
 
 bool isBonusScore(int32_t score) { return score == 200 || score == 500 || (score >= 1000 && score % 500 == 0); }
 
 struct Snapshot {
     uint32_t atMs = 0;
-    int32_t state = -1;
+    ControllerState state;
     int32_t heldScore = 0;
     GameState game = {};
     HighScoreTable table = {};
@@ -58,7 +65,7 @@ Snapshot takeSnapshot()
     Snapshot s;
     s.atMs = ticks();
     const ModeController* mode = activeModeController;
-    s.state = mode != nullptr ? mode->state : -1;
+    if (mode != nullptr) s.state = mode->state;
     s.heldScore = mode != nullptr ? mode->heldScore : 0;
     s.game = gameState;
     std::memcpy(s.table, highScores, sizeof s.table);
@@ -150,9 +157,9 @@ std::string tableFault(const Snapshot& before, const Snapshot& now, const GameSt
         if (!nameOk) return "name of entry " + std::to_string(i);
     }
     if (inserted >= 0) {
-        if (now.state != Attract) return "a qualifying score did not lead back to attract mode";
+        if (now.state != ModeState::Attract) return "a qualifying score did not lead back to attract mode";
         if (!fileHolds(now.table)) return "score.dat does not hold the new table";
-    } else if (now.state != PostGame) {
+    } else if (now.state != ModeState::PostGame) {
         return "a score that does not qualify did not lead to the hold";
     }
     return {};
@@ -202,7 +209,7 @@ void RuleChecker::afterFrame()
     RuleReport& hold = reports_[4];
     RuleReport& table = reports_[5];
 
-    if (now.state == -1) {
+    if (!now.state) {
         // The closing sequence, after the mode controller has returned.
         ++m.outsideFrames;
         const auto black = static_cast<Uint8>(SDL_MapRGB(screenSurface->format, 0, 0, 0));
@@ -232,7 +239,7 @@ void RuleChecker::afterFrame()
     if (inGame(before.state) && !inGame(now.state)) {
         check(table, tableFault(m.gameStart, now, before.game), now.atMs);
     }
-    if (inGame(before.state) && before.game.misses == 3 && now.state == PostGame) {
+    if (inGame(before.state) && before.game.misses == 3 && now.state == ModeState::PostGame) {
         // The last three alarms, each after a frame of the final picture.
         std::vector<uint32_t> alarms;
         for (const SoundRequest& s : scriptSounds()) {
@@ -250,11 +257,11 @@ void RuleChecker::afterFrame()
         check(gameOver, fault, now.atMs);
     }
 
-    if (now.state == PostGame && before.state != PostGame) {
+    if (now.state == ModeState::PostGame && before.state != ModeState::PostGame) {
         m.holdFrom = now.atMs;
         m.holdVariant = now.game.variant;
     }
-    if (before.state == PostGame && now.state == Attract) {
+    if (before.state == ModeState::PostGame && now.state == ModeState::Attract) {
         const uint32_t held = now.atMs - m.holdFrom;
         std::string fault;
         if (held < 10000 || held > 10000 + m.frameMs) fault = "the hold lasted " + std::to_string(held) + " ms";

@@ -187,8 +187,9 @@ void resetProgramState()
     volumeLevel = 0;
     volumeBarStart = 0;
     displayStyle = Mono;
-    lastMenuButton = 8;
-    lastGameButton = 8;
+    lastMenuButton = noButton;
+    lastGameButton = noButton;
+    startHeldFromGame = false;
     activeModeController = nullptr;
     seedRandom(1);
 }
@@ -198,7 +199,7 @@ std::string describeState()
     const GameState& g = gameState;
     const ModeController* mode = activeModeController;
     std::ostringstream out;
-    out << "t=" << ticks() << " mode=" << (mode != nullptr ? mode->state : -1) << " score=" << g.score
+    out << "t=" << ticks() << " mode=" << (mode != nullptr ? static_cast<int>(mode->state) : -1) << " score=" << g.score
         << " misses=" << g.misses << " lane=" << g.lane << " phase=" << g.phase << " step=" << g.lastStepTime
         << " cap=" << g.fallerCap << " interval=" << g.stepInterval << " flags=" << int(g.highStartBusy)
         << int(g.lowStartBusy) << int(g.missSequence) << int(g.bonusPending) << int(g.hundredPause)

@@ -84,7 +84,7 @@ TEST(CatcherCatch, AFallerCaughtInTheLastFrameBeforeItsTurnBounces)
 
 struct PlacedFaller {
     int32_t position;
-    int32_t state;
+    FallerState state;
 };
 
 TEST(AutopilotChoice, MovesOneLaneTowardsTheMostUrgentBouncePoint)
@@ -153,7 +153,7 @@ TEST(AutopilotTiming, DuringACrashItKeepsToStepIntervalAndMayMoveInEveryFrame)
     scriptSetTime(gameStartMs + 40);
     runAutopilotIfDue();
     EXPECT_EQ(gameState.lane, 1);
-    EXPECT_EQ(runGameStep(), 0); // no step before 208 ms
+    EXPECT_EQ(runGameStep(), StepResult::Continue); // no step before 208 ms
     scriptAdvance(1);
     runAutopilotIfDue();
     EXPECT_EQ(gameState.lane, 2);

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+// Failure messages show a step's result by its number.
+inline void PrintTo(StepResult result, std::ostream* out) { *out << static_cast<int>(result); }
 
 namespace rulesTest {
 
@@ -30,7 +34,7 @@ inline void freshGame(GameVariant variant, int32_t nextPhase = 2)
 
 // Puts a faller into a slot as if it had got there by itself, its segment lit
 // when it is shown.
-inline void placeFaller(int slot, int32_t position, int32_t state, int32_t route = HighRoute)
+inline void placeFaller(int slot, int32_t position, FallerState state, FallerRoute route = HighRoute)
 {
     fallerSlots[slot] = {1, position, state, route};
     if (state == Travelling || state == Held || state == Caught) segmentTable[pathSegment(position)].lit = 1;
@@ -40,7 +44,7 @@ inline void placeFaller(int slot, int32_t position, int32_t state, int32_t route
 inline int32_t intervalInForce() { return gameState.missSequence != 0 ? crashStepMs : gameState.stepInterval; }
 
 // Moves the clock to the moment the next step falls due and calls the step.
-inline int32_t stepWhenDue()
+inline StepResult stepWhenDue()
 {
     scriptSetTime(gameState.lastStepTime + static_cast<uint32_t>(intervalInForce()));
     return runGameStep();

@@ -139,7 +139,7 @@ void soak(uint32_t hours, uint32_t lapseOneIn, SoakFigures& figures)
         checkCatches();
         spawnFaller();
         updateDifficulty();
-        const int32_t result = runGameStep();
+        const StepResult result = runGameStep();
         ++figures.frames;
         if (gameState.phase != phaseBefore) {
             ++figures.steps;
@@ -155,7 +155,7 @@ void soak(uint32_t hours, uint32_t lapseOneIn, SoakFigures& figures)
             lastScore = gameState.score;
             lastMisses = gameState.misses;
         }
-        if (result == gameOverResult) {
+        if (result == StepResult::GameOver) {
             ASSERT_EQ(gameState.misses, 3);
             ASSERT_EQ(gameState.missSequence, 1);
             const int v = variant == GameA ? 0 : 1;

@@ -284,7 +284,7 @@ TEST(DifficultyTwoPointStep, ReachedByTwoFallersCaughtTogether)
             const int32_t score = gameState.score;
             checkCatches();
             updateDifficulty();
-            ASSERT_EQ(stepWhenDue(), 0);
+            ASSERT_EQ(stepWhenDue(), StepResult::Continue);
             gains.push_back(gameState.score - score);
             if (step == 2) {
                 EXPECT_EQ(fallerSlots[1].position, 14);
@@ -338,7 +338,6 @@ TEST(RulesReset, ANewGameStartsFromTheSameState)
         gameState = {57, 2, 2, 3, 6, 60, 140, 500, 100, 100, 1, 1, 1, 1, 1, 1, 1, GameB};
         clearSegments(segmentTable, 1);
         for (FallerSlot& slot : fallerSlots) slot = {1, 9, Travelling, HighRoute};
-        volumeBarStart = 1234;
         scriptSetTime(77777);
 
         resetGame(variant);
@@ -357,7 +356,6 @@ TEST(RulesReset, ANewGameStartsFromTheSameState)
         EXPECT_EQ(g.phase, 1); // carried over
         EXPECT_EQ(g.highStartBusy + g.lowStartBusy + g.missSequence + g.bonusPending + g.hundredPause, 0);
         EXPECT_EQ(g.variant, variant);
-        EXPECT_EQ(volumeBarStart, 0u);
         EXPECT_EQ(activeSlots(), 0);
         const int label = variant == GameA ? gameALabelSegment : gameBLabelSegment;
         EXPECT_EQ(litSegments(), (std::vector<int>{catcherSegment(0), label}));

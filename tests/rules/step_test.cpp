@@ -64,7 +64,7 @@ void moveCatcherTo(int32_t lane)
 // One frame of play for the faller in slot 0: the catcher waits under the next
 // bounce point ahead (or one lane beside it, for the lane it must miss), the
 // catch check runs, then the step when it falls due.
-int32_t playFrame(int32_t laneToMiss)
+StepResult playFrame(int32_t laneToMiss)
 {
     if (fallerSlots[0].active == 1) {
         const int32_t p = fallerSlots[0].position;
@@ -84,7 +84,7 @@ TEST(StepJourney, CaughtAtEveryBouncePointFollowsTheTimetable)
     for (int step = 0; step <= 63; ++step) {
         SCOPED_TRACE(step);
         const size_t soundMark = scriptSounds().size();
-        ASSERT_EQ(playFrame(-1), 0);
+        ASSERT_EQ(playFrame(noLane), StepResult::Continue);
 
         const int32_t position = expectedPositionAfter(step);
         if (position < 0) {
@@ -134,13 +134,13 @@ TEST(StepJourney, MissedAtEachBouncePointPlaysTheSixStepCrash)
         gameState.stepInterval = 40;
         spawnFaller();
         const int32_t laneToMiss = laneOfBouncePoint(c.bouncePoint);
-        for (int step = 0; step < c.crashStep; ++step) ASSERT_EQ(playFrame(laneToMiss), 0);
+        for (int step = 0; step < c.crashStep; ++step) ASSERT_EQ(playFrame(laneToMiss), StepResult::Continue);
         ASSERT_EQ(fallerSlots[0].position, c.bouncePoint);
         ASSERT_EQ(fallerSlots[0].state, Travelling);
         EXPECT_EQ(gameState.lastStepTime, gameStartMs + 40u * static_cast<uint32_t>(c.crashStep));
 
         size_t soundMark = scriptSounds().size();
-        ASSERT_EQ(playFrame(laneToMiss), 0);
+        ASSERT_EQ(playFrame(laneToMiss), StepResult::Continue);
         EXPECT_EQ(soundsFrom(soundMark), std::vector<int>{soundAlarm});
         EXPECT_EQ(fallerSlots[0].state, Crashed);
         EXPECT_EQ(fallerSlots[0].position, c.bouncePoint);
@@ -154,11 +154,11 @@ TEST(StepJourney, MissedAtEachBouncePointPlaysTheSixStepCrash)
             // One millisecond short of 208 nothing happens, however small stepInterval is.
             const int32_t phase = gameState.phase;
             scriptSetTime(gameState.lastStepTime + crashStepMs - 1);
-            EXPECT_EQ(runGameStep(), 0);
+            EXPECT_EQ(runGameStep(), StepResult::Continue);
             EXPECT_EQ(gameState.phase, phase);
 
             soundMark = scriptSounds().size();
-            ASSERT_EQ(playFrame(laneToMiss), 0);
+            ASSERT_EQ(playFrame(laneToMiss), StepResult::Continue);
             if (after < 6) {
                 EXPECT_EQ(fallerSlots[0].state, after < 3 ? Crashed : CrashEnding);
                 EXPECT_EQ(litCrashFigures(), c.crashFigures);
@@ -185,19 +185,19 @@ TEST(StepCrash, ThreeMissesFillTheMarkersAndEndTheGameOnce)
     for (int32_t miss = 1; miss <= 3; ++miss) {
         SCOPED_TRACE(miss);
         placeFaller(0, 5, Travelling);
-        std::vector<int32_t> results;
+        std::vector<StepResult> results;
         while (fallerSlots[0].active == 1 && results.size() < 20) results.push_back(stepWhenDue());
         // Arrives at its turn (phase 1), crashes, and is counted six steps later.
-        std::vector<int32_t> expected(7, 0);
-        if (miss == 3) expected.back() = gameOverResult;
-        while (expected.size() < results.size()) expected.insert(expected.begin(), 0);
+        std::vector<StepResult> expected(7, StepResult::Continue);
+        if (miss == 3) expected.back() = StepResult::GameOver;
+        while (expected.size() < results.size()) expected.insert(expected.begin(), StepResult::Continue);
         EXPECT_EQ(results, expected);
         EXPECT_EQ(gameState.misses, miss);
         for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(segmentTable[34 + n].lit, n <= miss ? 1 : 0) << n;
         EXPECT_EQ(segmentTable[missLabelSegment].lit, 1);
     }
     EXPECT_EQ(gameState.missSequence, 1);
-    EXPECT_EQ(stepWhenDue(), 0);
+    EXPECT_EQ(stepWhenDue(), StepResult::Continue);
 }
 
 TEST(StepCrash, ACaughtFallerThatClosesUpOnAFrozenOneStaysShown)
@@ -222,14 +222,14 @@ TEST(StepTiming, NothingHappensBeforeTheIntervalHasPassed)
     freshGame(GameA);
     placeFaller(0, 0, Travelling);
     scriptSetTime(gameStartMs + 207);
-    EXPECT_EQ(runGameStep(), 0);
+    EXPECT_EQ(runGameStep(), StepResult::Continue);
     EXPECT_EQ(gameState.phase, 1);
     EXPECT_EQ(fallerSlots[0].position, 0);
     EXPECT_EQ(gameState.lastStepTime, gameStartMs);
     EXPECT_TRUE(scriptSounds().empty());
 
     scriptSetTime(gameStartMs + 208);
-    EXPECT_EQ(runGameStep(), 0);
+    EXPECT_EQ(runGameStep(), StepResult::Continue);
     EXPECT_EQ(gameState.phase, 2);
     EXPECT_EQ(fallerSlots[0].position, 1);
     EXPECT_EQ(gameState.lastStepTime, gameStartMs + 208);

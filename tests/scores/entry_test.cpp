@@ -14,10 +14,16 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+// Failure messages show an entry's result by its number.
+inline void PrintTo(EntryResult result, std::ostream* out) { *out << static_cast<int>(result); }
+
 namespace {
+
+using enum EntryResult;
 
 // The entry starts at an odd time so nothing hinges on a clock at zero.
 constexpr uint32_t base = 10000;
@@ -73,15 +79,16 @@ std::string nameOf(int index) { return std::string(highScores[index].name, strnl
 struct Placement {
     GameVariant variant;
     int32_t score;
-    int32_t result;
+    EntryResult result;
     int place; // absolute index of the new entry; -1 when nothing changes
 };
 
 TEST_F(Entry, QualifyingScoresGoInBelowEqualOnesAndTheLastEntryDropsOut)
 {
     const Placement placements[] = {
-        {GameA, 100, 3, -1}, {GameA, 101, 1, 4}, {GameA, 400, 1, 2}, {GameA, 600, 1, 0}, {GameA, -7, 3, -1},
-        {GameB, 100, 3, -1}, {GameB, 101, 1, 9}, {GameB, 400, 1, 7}, {GameB, 600, 1, 5}, {GameB, 200, 1, 9},
+        {GameA, 100, NoPlace, -1}, {GameA, 101, Entered, 4},  {GameA, 400, Entered, 2}, {GameA, 600, Entered, 0},
+        {GameA, -7, NoPlace, -1},  {GameB, 100, NoPlace, -1}, {GameB, 101, Entered, 9}, {GameB, 400, Entered, 7},
+        {GameB, 600, Entered, 5},  {GameB, 200, Entered, 9},
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(testing::Message() << "variant " << int(p.variant) << ", score " << p.score);
@@ -138,7 +145,7 @@ TEST_F(Entry, UpRunsThroughAllSymbolsBackToTheBlankAndDownRetracesThem)
         const char letter = highScores[0].name[0];
         if (letter != seen.back()) seen.push_back(letter);
     });
-    EXPECT_EQ(enterHighScore(600), 1);
+    EXPECT_EQ(enterHighScore(600), Entered);
     EXPECT_EQ(seen, "A"
                     "9876543210 "
                     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ "
@@ -203,7 +210,7 @@ TEST_F(Entry, EachPressActsOnceAndBEndsOnlyAloneAndAfterRelease)
         std::memcpy(highScores, startTable, sizeof highScores);
         script(s.changes);
 
-        EXPECT_EQ(enterHighScore(600), 1);
+        EXPECT_EQ(enterHighScore(600), Entered);
         EXPECT_EQ(nameOf(0), s.name);
         ASSERT_FALSE(scriptFrames().empty());
         EXPECT_EQ(scriptFrames().back().atMs, base + s.lastFrameAt);
@@ -229,7 +236,7 @@ TEST_F(Entry, TheLetterUnderTheCursorBlinksEvery200ms)
         }
         ++frames;
     });
-    EXPECT_EQ(enterHighScore(400), 1);
+    EXPECT_EQ(enterHighScore(400), Entered);
     EXPECT_EQ(frames, 1001);
     EXPECT_EQ(nameOf(7), "AAA");
 }
@@ -254,7 +261,7 @@ TEST_F(Entry, AQuitDuringTheEntrySavesTheLettersAsTheyStand)
     setQuitHandler(quitMidEntry);
     scriptQuitRequestAt(base + 25);
     script({{0, up}, {5, 0}, {10, right}, {15, 0}, {20, up}, {22, 0}, {40, b}, {41, 0}});
-    EXPECT_EQ(enterHighScore(600), 1);
+    EXPECT_EQ(enterHighScore(600), Entered);
     ASSERT_TRUE(fileAtQuit.has_value());
     HighScoreTable expected;
     std::memcpy(expected, startTable, sizeof expected);
@@ -282,7 +289,7 @@ TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
     scoreFileWrite = failingWrite;
     script({{0, b}, {1, 0}});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(enterHighScore(101), 1);
+    EXPECT_EQ(enterHighScore(101), Entered);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readFile("score.dat"), fileBytesOf(startTable));
     EXPECT_EQ(nameOf(4), "AAA");
@@ -323,7 +330,7 @@ TEST_F(Entry, TheBlinkingLetterDisappearsWithTheRealFont)
             cellBeneath = cellAt(39, 70);
         }
     });
-    EXPECT_EQ(enterHighScore(600), 1);
+    EXPECT_EQ(enterHighScore(600), Entered);
     ASSERT_FALSE(cellBeneath.empty());
     EXPECT_EQ(cellBlinkedOff, cellBeneath);
     EXPECT_NE(cellShown, cellBeneath);

@@ -52,10 +52,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopTestState()
     std::snprintf(head, sizeof head,
                   "t=%u mode=%d page=%d/%d timer=%u held=%d score=%d misses=%d lane=%d step=%u variant=%d style=%d "
                   "volume=%d bar=%u",
-                  SDL_GetTicks(), mode != nullptr ? mode->state : -1, mode != nullptr ? mode->overlayPage : -1,
-                  mode != nullptr ? mode->overlayVisible : -1, mode != nullptr ? mode->modeTimer : 0,
-                  mode != nullptr ? mode->heldScore : 0, gameState.score, gameState.misses, gameState.lane,
-                  gameState.lastStepTime, int(gameState.variant), int(displayStyle), volumeLevel, volumeBarStart);
+                  SDL_GetTicks(), mode != nullptr ? static_cast<int>(mode->state) : -1,
+                  mode != nullptr ? mode->overlayPage : -1, mode != nullptr ? mode->overlayVisible : -1,
+                  mode != nullptr ? mode->modeTimer : 0, mode != nullptr ? mode->heldScore : 0, gameState.score,
+                  gameState.misses, gameState.lane, gameState.lastStepTime, int(gameState.variant), int(displayStyle),
+                  volumeLevel, volumeBarStart);
     text = head;
     text += " lit=";
     bool any = false;

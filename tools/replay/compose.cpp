@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,13 @@ struct Bot {
     }
 };
 
-int32_t modeState() { return activeModeController != nullptr ? activeModeController->state : -1; }
-bool inPlayerGame() { return modeState() == PlayGameA || modeState() == PlayGameB; }
+// The mode controller's state; none outside it.
+std::optional<ModeState> modeState()
+{
+    if (activeModeController == nullptr) return std::nullopt;
+    return activeModeController->state;
+}
+bool inPlayerGame() { return modeState() == ModeState::PlayGameA || modeState() == ModeState::PlayGameB; }
 
 // The lane whose bounce point the nearest travelling faller comes to next;
 // -1 when nothing is on its way.
@@ -109,7 +115,7 @@ ButtonSet tap(Bot& bot, uint32_t now, int button, uint32_t holdMs = 100, uint32_
 // Attract mode for a while, then a player's game of `variant`.
 ButtonSet startGame(Bot& bot, uint32_t now, uint32_t waitMs, int button)
 {
-    if (modeState() != Attract || now - bot.stageStart < waitMs) return 0;
+    if (modeState() != ModeState::Attract || now - bot.stageStart < waitMs) return 0;
     return tap(bot, now, button);
 }
 
@@ -129,7 +135,7 @@ ButtonSet playUntil(Bot& bot, uint32_t now, int32_t misses, int32_t score)
 // Holds nothing until the program is back in attract mode.
 ButtonSet waitForAttract(Bot& bot, uint32_t now)
 {
-    if (modeState() == Attract) bot.next(now);
+    if (modeState() == ModeState::Attract) bot.next(now);
     return 0;
 }
 
@@ -189,8 +195,8 @@ const std::vector<Scenario>& scenarios()
          }},
         {"hundred-pause",
          "The hundred pause: Game A played without a miss to 103 against a table of 9000s; a display style "
-         "switch and volume presses in the game; Start ends it, the score does not enter the table, and the "
-         "hold's first pass sees Start still held and leaves.",
+         "switch and volume presses in the game; Start ends it, the score does not enter the table, and Start "
+         "pressed again in the hold leaves.",
          10, "AAA/9000,BBB/9000,CCC/9000,DDD/9000,EEE/9000,FFF/9000,GGG/9000,HHH/9000,III/9000,JJJ/9000",
          "figures,hundred-pause,table,closing", 2000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
@@ -206,7 +212,8 @@ const std::vector<Scenario>& scenarios()
                      return buttonBit(ButtonVolUp);
                  }
                  return playUntil(bot, now, 0, 103);
-             default: return buttonBit(ButtonStart);
+             case 2: return tap(bot, now, ButtonStart, 50, 500);
+             default: return leaveAfter(bot, now, 500);
              }
          }},
         {"high-score-entry",
@@ -243,13 +250,15 @@ const std::vector<Scenario>& scenarios()
          }},
         {"start-in-game",
          "Start during a player's game: Game A played to 8, Start ends it at once without the game-over "
-         "alarms; 8 does not enter the table and the hold leaves at once on the still-held Start.",
+         "alarms; 8 does not enter the table; the hold ignores that Start while it is held (600 ms), and "
+         "Start pressed again leaves.",
          5, nullptr, "figures,table,closing", 1000,
          [](Bot& bot, uint32_t now) -> ButtonSet {
              switch (bot.stage) {
              case 0: return startGame(bot, now, 1500, ButtonA);
              case 1: return playUntil(bot, now, 0, 8);
-             default: return buttonBit(ButtonStart);
+             case 2: return tap(bot, now, ButtonStart, 600, 400);
+             default: return leaveAfter(bot, now, 0);
              }
          }},
     };
@@ -281,8 +290,8 @@ uint32_t playScenario(const Scenario& scenario, const ReplayFile& setup, std::ve
     scriptOnFrame([&] {
         const uint32_t now = ticks();
         const GameState& g = gameState;
-        const int32_t signature =
-            modeState() * 10000 + g.misses * 1000 + g.missSequence * 100 + g.bonusPending * 10 + g.hundredPause;
+        const int32_t signature = (modeState() ? static_cast<int32_t>(*modeState()) : -1) * 10000 + g.misses * 1000 +
+                                  g.missSequence * 100 + g.bonusPending * 10 + g.hundredPause;
         if (signature != lastSignature) moments.push_back(now);
         lastSignature = signature;
         if (trace && now >= nextTrace) {

@@ -181,12 +181,7 @@ bool render(const Shot& shot, const std::string& outDir)
     }
     if (!shot.text.empty()) drawText(screenSurface, shot.text.c_str(), shot.textX, shot.textY);
     for (const Shot::Line& line : shot.lines) drawText(screenSurface, line.text.c_str(), line.x, line.y);
-    if (shot.volume >= 0) {
-        const int32_t kept = volumeLevel;
-        volumeLevel = shot.volume;
-        drawVolumeBar();
-        volumeLevel = kept;
-    }
+    if (shot.volume >= 0) drawVolumeBar(shot.volume);
     const std::string path = outDir + "/" + shot.name + ".png";
     if (!writePng(path, screenSurface, shot.scale)) {
         std::fprintf(stderr, "bigtop-screenshot: cannot write %s\n", path.c_str());
@@ -359,6 +354,7 @@ bool renderBatch(const std::string& listFile, const std::string& outDir)
         }
         words.push_back(word);
         std::vector<char*> argv;
+        argv.reserve(words.size());
         for (std::string& w : words) argv.push_back(w.data());
         Shot shot;
         bool custom = false;
