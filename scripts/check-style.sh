@@ -18,9 +18,11 @@ cppcheck --quiet --error-exitcode=1 --std=c++20 --language=c++ \
 
 echo "== clang-tidy"
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: configure $build first"; exit 1; }
-# The web flavour's platform needs emscripten's headers: its warnings are
-# errors in the emscripten build (scripts/test-web.sh) instead.
-mapfile -t tidy < <(git ls-files 'src/*.cpp' 'tools/*.cpp' | grep -v '^src/platform/platform_web\.cpp$')
+# The game's own code; the tools (two thirds of the time) get formatting,
+# cppcheck and every compiler warning as an error. The web flavour's
+# platform needs emscripten's headers: its warnings are errors in the
+# emscripten build instead.
+mapfile -t tidy < <(git ls-files 'src/*.cpp' | grep -v '^src/platform/platform_web\.cpp$')
 # The handheld-only and desktop-only halves are both compiled in their own builds.
 printf '%s\n' "${tidy[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 \
   | grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' | tee /tmp/clang-tidy.$$ || true
