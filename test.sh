@@ -11,9 +11,9 @@ export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 
 # The workflows run in two lanes side by side, so that one lane's compiler
 # fills the time the other spends waiting on a browser, an emulator or a
-# window (the web tests use the first lane's bigtop-screenshot: after asan).
-firstLane=(asan web)
-secondLane=(handheld package fuzz arm-armhf arm-arm64 arm-armel)
+# window (the web tests use the package build's bigtop-screenshot).
+firstLane=(asan)
+secondLane=(package web fuzz handheld arm-armhf arm-arm64 arm-armel)
 logs=build/logs
 mkdir -p "$logs" build-arm
 

@@ -896,6 +896,45 @@ tests.EveryFrameReachesTheCanvas = async () => {
   await page.close();
 };
 
+// A Start that ends a game never also leaves: held from the game through
+// the hold into attract mode, by key and by touch, the page plays on; let go
+// and pressed again in attract mode, it shows the thanks card.
+tests.HeldStart = async () => {
+  const thanksShown = (page) => page.$eval("#thanks", (e) => !e.hidden);
+  const held = [
+    { name: "Escape", device: desktop, down: (page) => page.keyboard.down("Escape"), up: (page) => page.keyboard.up("Escape"),
+      again: (page) => tap(page, "Escape"), start: (page) => tap(page, "a") },
+    { name: "the Start button", device: phone,
+      down: async (page) => {
+        const r = await page.$eval(`.pad [data-button="${B.Start}"]`, (b) => b.getBoundingClientRect().toJSON());
+        await page.touchscreen.touchStart(r.x + r.width / 2, r.y + r.height / 2);
+      },
+      up: (page) => page.touchscreen.touchEnd(),
+      again: (page) => page.tap(`.pad [data-button="${B.Start}"]`),
+      start: (page) => page.tap('#keys [data-button="12"]') },
+  ];
+  for (const way of held) {
+    const page = await openPage(`held Start (${way.name})`, way.device);
+    await load(page, { pace: 8 });
+    await way.start(page);
+    await waitFor(page, (s) => field(s, "mode") === "12", 5000, `${way.name}: A starts Game A`);
+    await way.down(page);
+    await waitFor(page, (s) => field(s, "mode") === "4", 5000, `${way.name}: Start ends the game, the hold follows`);
+    // Held through the hold's ten seconds (1.25 s at this pace) into attract mode.
+    await waitFor(page, (s) => field(s, "mode") === "2", 10000, `${way.name} held: the hold ends in attract mode`);
+    await sleep(300);
+    check(!(await thanksShown(page)) && field(await state(page), "mode") === "2",
+      `${way.name} held from the game into attract mode does not leave`);
+    await way.up(page);
+    await sleep(100);
+    await way.again(page);
+    await page.waitForFunction(() => !document.getElementById("thanks").hidden, { timeout: 10000 })
+      .then(() => check(true, `${way.name} pressed again in attract mode leaves (the thanks card)`))
+      .catch(() => check(false, `${way.name} pressed again in attract mode leaves (the thanks card)`));
+    await page.close();
+  }
+};
+
 // The whole way: play, lose, enter initials, leave mid-entry, come back to
 // find the entry; Start in attract mode thanks the player, a key plays again.
 tests.PlayAndKeepAScore = async () => {
