@@ -1,6 +1,8 @@
 #include "platform/platform_script.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 SDL_Surface* screenSurface = nullptr;
 
@@ -82,14 +84,33 @@ bool scriptJoystickOpen() { return joystickOpen; }
 
 uint32_t scriptChecksum(const SDL_Surface* surface)
 {
+    // Consecutive frames are mostly the same picture (a frame every
+    // millisecond of test clock, a game step every few hundred): a screen
+    // equal to the last one checksummed keeps that checksum, and comparing
+    // is many times faster than the byte-by-byte hash.
+    static std::vector<uint8_t> lastPixels;
+    static int lastWidth = -1;
+    static int lastHeight = -1;
+    static uint32_t lastHash = 0;
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    const auto width = static_cast<size_t>(surface->w);
+    bool same = surface->w == lastWidth && surface->h == lastHeight;
+    for (int y = 0; same && y < surface->h; ++y) {
+        same = std::memcmp(pixels + y * surface->pitch, lastPixels.data() + y * width, width) == 0;
+    }
+    if (same) return lastHash;
+
     // FNV-1a over the visible pixels.
     uint32_t hash = 2166136261u;
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    lastPixels.resize(width * static_cast<size_t>(surface->h));
     for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) {
-            hash = (hash ^ pixels[y * surface->pitch + x]) * 16777619u;
-        }
+        const uint8_t* row = pixels + y * surface->pitch;
+        for (size_t x = 0; x < width; ++x) hash = (hash ^ row[x]) * 16777619u;
+        std::memcpy(lastPixels.data() + y * width, row, width);
     }
+    lastWidth = surface->w;
+    lastHeight = surface->h;
+    lastHash = hash;
     return hash;
 }
 
