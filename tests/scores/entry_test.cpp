@@ -69,7 +69,7 @@ class Entry : public testing::Test {
         scriptButtons(std::move(changes));
     }
 
-    TempWorkDir dir;
+    ScratchDir dir;
 };
 
 std::string nameOf(int index) { return std::string(highScores[index].name, strnlen(highScores[index].name, 4)); }
@@ -92,7 +92,7 @@ TEST_F(Entry, QualifyingScoresGoInBelowEqualOnesAndTheLastEntryDropsOut)
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(testing::Message() << "variant " << int(p.variant) << ", score " << p.score);
-        TempWorkDir scoreDir;
+        ScratchDir scoreDir;
         scriptReset({.startMs = base});
         startMedia();
         openScreen();
@@ -202,7 +202,7 @@ TEST_F(Entry, EachPressActsOnceAndBEndsOnlyAloneAndAfterRelease)
     };
     for (const ButtonScript& s : scripts) {
         SCOPED_TRACE(s.label);
-        TempWorkDir scoreDir;
+        ScratchDir scoreDir;
         scriptReset({.startMs = base});
         startMedia();
         openScreen();

@@ -43,7 +43,7 @@ inline CopySetup asPlayer()
 
 // Where the tests run as root, the working directory and score.dat (where
 // there is one) become the player's.
-inline void handToPlayer(const TempWorkDir& dir)
+inline void handToPlayer(const ScratchDir& dir)
 {
     if (geteuid() != 0) return;
     EXPECT_EQ(chown(dir.path().c_str(), playerId, playerId), 0);

@@ -22,7 +22,7 @@ namespace {
 
 TEST(ScoreFile, FirstStartWritesTheBuiltInTableByteForByte)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     loadHighScores();
     ASSERT_EQ(defaultFileBytes.size(), 80u);
     EXPECT_EQ(readFile("score.dat"), defaultFileBytes);
@@ -32,7 +32,7 @@ TEST(ScoreFile, FirstStartWritesTheBuiltInTableByteForByte)
 
 TEST(ScoreFile, RecordsAreANameAndALittleEndianScore)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     std::string bytes = defaultFileBytes;
     bytes.replace(0, 8, "ABC\0\x04\x03\x02\x01"s);   // 0x01020304
     bytes.replace(32, 8, "XY\0\0\xfe\xff\xff\xff"s); // -2
@@ -119,7 +119,7 @@ struct FileCase {
     bool saidOnce; // a failed save adds no line to what start-up said
 };
 
-void prepare(const FileCase& c, const TempWorkDir& dir)
+void prepare(const FileCase& c, const ScratchDir& dir)
 {
     const bool giveToPlayer = c.asPlayer && geteuid() == 0;
     if (c.thing == OnDisk::File) writeFile("score.dat", c.content);
@@ -176,7 +176,7 @@ TEST(ScoreFile, EveryKindOfFileAtStartUpAndAfterASave)
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.label);
         {
-            TempWorkDir dir;
+            ScratchDir dir;
             prepare(c, dir);
             const std::vector<std::string> before = directoryNames();
 
@@ -219,7 +219,7 @@ TEST(ScoreFile, AFileThatAppearsBeforeTheCreateIsKept)
 {
     // A dangling link stands for a file made by someone else between the
     // failed open and the create: the create must not write through it.
-    TempWorkDir dir;
+    ScratchDir dir;
     ASSERT_EQ(symlink("elsewhere.dat", "score.dat"), 0);
     testing::internal::CaptureStderr();
     loadHighScores();
@@ -233,7 +233,7 @@ TEST(ScoreFile, AFileThatAppearsBeforeTheCreateIsKept)
 
 TEST(ScoreFile, ASaveKeepsThePermissionsOfTheFileItReplaces)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", defaultFileBytes);
     chmod("score.dat", 0640);
     loadHighScores();
@@ -280,7 +280,7 @@ TEST(ScoreFile, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
 {
     for (const WriteFault& fault : writeFaults) {
         SCOPED_TRACE(fault.label);
-        TempWorkDir dir;
+        ScratchDir dir;
         writeFile("score.dat", defaultFileBytes);
         loadHighScores();
         highScores[0] = {"NEW", 9999};
@@ -304,7 +304,7 @@ TEST(ScoreFile, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
 
 TEST(ScoreFile, AFailedFirstWriteLeavesNoFileBehind)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     bytesBeforeFault = 40;
     faultError = ENOSPC;
     scoreFileWrite = faultyWrite;
@@ -329,7 +329,7 @@ ssize_t chunkyWrite(int fd, const void* data, size_t size)
 
 TEST(ScoreFile, ShortAndInterruptedWritesStillSaveTheWholeTable)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     loadHighScores();
     highScores[7] = {"XYZ", 123456};
     chunkyCalls = 0;
@@ -374,7 +374,7 @@ TEST(ScoreFile, SomethingThatIsNotAFileIsNeverReplacedAndReportedOnce)
     };
     for (const NotAFile& c : cases) {
         SCOPED_TRACE(c.label);
-        TempWorkDir dir;
+        ScratchDir dir;
         c.make();
         const mode_t type = typeOf("score.dat");
         const std::string link = linkOf("score.dat");
@@ -396,7 +396,7 @@ TEST(ScoreFile, SomethingThatIsNotAFileIsNeverReplacedAndReportedOnce)
     }
 
     // One that takes the file's place while the game runs is said once too.
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", defaultFileBytes);
     loadHighScores();
     unlink("score.dat");
@@ -420,7 +420,7 @@ TEST(ScoreFile, ASaveThroughALinkReplacesTheFileItLeadsTo)
     for (const LinkCase& c : {LinkCase{"relative", false, false}, LinkCase{"absolute", true, false},
                               LinkCase{"a link to a link", false, true}}) {
         SCOPED_TRACE(c.label);
-        TempWorkDir dir;
+        ScratchDir dir;
         mkdir("keep", 0755);
         writeFile("keep/real.dat", defaultFileBytes);
         chmod("keep/real.dat", 0640);
@@ -460,7 +460,7 @@ struct ReadOnlyDirCase {
 
 void saveInPlace(const ReadOnlyDirCase& c, const std::string& expected, bool complains)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", c.content);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(dir.path().c_str(), playerId, playerId), 0);
@@ -507,7 +507,7 @@ TEST(ScoreFile, InAReadOnlyDirectoryAWritableFileIsWrittenOverInPlace)
 
 TEST(ScoreFile, StartUpRemovesOnlyTheGamesOwnStaleTemporaryFiles)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", defaultFileBytes);
     const std::vector<std::string> stale = {"score.dat.bigtop-save.a1B2c3", "score.dat.bigtop-save.ZZZZZZ"};
     std::vector<std::string> kept = {
@@ -562,7 +562,7 @@ TEST(ScoreFile, AFileThatCannotBeReadWhenSavingIsLeftAsItIs)
     // Readable at start-up, unreadable (writable only) by the time of a
     // save, readable again for the next: the first save leaves it alone and
     // says why once, the second puts both scores in.
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", defaultFileBytes);
     handToPlayer(dir);
     GameCopy player(asPlayer());
@@ -608,7 +608,7 @@ TEST(ScoreFile, AFileSizeLimitBelowTheTableFailsTheSaveAndKeepsTheOldTable)
     limited.fileSizeLimit = 60;
     for (const SizeLimitCase& c : cases) {
         SCOPED_TRACE(c.label);
-        TempWorkDir dir;
+        ScratchDir dir;
         if (c.fileThere) writeFile("score.dat", defaultFileBytes);
         handToPlayer(dir);
         chmod(dir.path().c_str(), c.dirMode);

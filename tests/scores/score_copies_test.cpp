@@ -21,7 +21,7 @@ const std::string saveTempPrefix = "score.dat.bigtop-save.";
 
 TEST(ScoreCopies, ACopyStartingWhileAnotherSavesLeavesThatSaveAlone)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", defaultFileBytes);
     GameCopy first;
     GameCopy second;
@@ -92,7 +92,7 @@ TEST(ScoreCopies, TwoCopiesInOneDirectoryKeepEachOthersScores)
     GameCopy copies[2];
     for (const TwoCopies& c : cases) {
         SCOPED_TRACE(c.label);
-        TempWorkDir dir;
+        ScratchDir dir;
         writeFile("score.dat", defaultFileBytes);
         for (GameCopy& copy : copies) EXPECT_EQ(copy.load(dir.path()), defaultFileBytes);
         for (const Entered& e : c.entries) {
@@ -108,7 +108,7 @@ TEST(ScoreCopies, TwoCopiesInOneDirectoryKeepEachOthersScores)
 
 TEST(ScoreCopies, ASaveWaitsWhileAnotherCopyWrites)
 {
-    TempWorkDir dir;
+    ScratchDir dir;
     writeFile("score.dat", defaultFileBytes);
     GameCopy first;
     GameCopy second;
@@ -154,7 +154,7 @@ TEST(ScoreCopies, ASaveByAnotherUserKeepsTheFilesOwnerGroupAndMode)
     };
     for (const OtherUser& c : cases) {
         SCOPED_TRACE(c.label);
-        TempWorkDir dir;
+        ScratchDir dir;
         writeFile("score.dat", defaultFileBytes);
         ASSERT_EQ(chown(dir.path().c_str(), playerId, playerId), 0);
         ASSERT_EQ(chown("score.dat", playerId, playerId), 0);

@@ -2,6 +2,7 @@
 // case, and plain reads and writes of what lies on disk.
 #pragma once
 
+#include "common/scratch_dir.h"
 #include "scores/highscores.h"
 #include "scores/scorefile.h"
 
@@ -20,45 +21,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-// Makes a new empty directory the working directory; restores the old one
-// and removes the new one (whatever its permissions) at the end.
-class TempWorkDir {
-  public:
-    TempWorkDir()
-    {
-        char pattern[] = "/tmp/bigtop-scores-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        path_ = made != nullptr ? made : "";
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-        scoreFileWrite = ::write;
-    }
-    ~TempWorkDir()
-    {
-        scoreFileWrite = ::write;
-        std::filesystem::current_path(previous_);
-        chmod(path_.c_str(), 0700);
-        std::error_code ignored;
-        // Only real folders need opening up again; chmod follows links, and a
-        // test's link to a device must never change the device.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-            if (entry.symlink_status(ignored).type() == std::filesystem::file_type::directory) {
-                chmod(entry.path().c_str(), 0700);
-            }
-        }
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempWorkDir(const TempWorkDir&) = delete;
-    TempWorkDir& operator=(const TempWorkDir&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-    std::filesystem::path previous_;
-};
 
 inline void writeFile(const char* name, const std::string& bytes)
 {

@@ -2,26 +2,21 @@
 // pays for a browser context, not for a browser:
 //   node browser.mjs start STATE_FILE [--chromium PATH]   starts it, writes how to reach it
 //   node browser.mjs stop STATE_FILE                      ends it and removes its profile
-// A Chromium that cannot start is a skip (exit 77), or a failure when CI is set.
+// A Chromium that cannot start skips the page tests (chromium.mjs, skipOrFail).
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import puppeteer from "puppeteer-core";
-import { chromiumFlags } from "./chromium.mjs";
+import { chromiumFlags, skipOrFail } from "./chromium.mjs";
 
 const [command, stateFile] = process.argv.slice(2);
 const at = process.argv.indexOf("--chromium");
 const chromium = at >= 0 ? process.argv[at + 1] : process.env.BIGTOP_CHROMIUM || "/usr/bin/chromium";
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 function unavailable(why) {
-  console.log(`browser: Chromium cannot start here: ${why}`);
   writeFileSync(stateFile, JSON.stringify({ unavailable: why }));
-  if (process.env.CI) {
-    console.log("browser: CI is set, so this is a failure, not a skip");
-    process.exit(1);
-  }
-  process.exit(77);
+  skipOrFail("browser", why);
 }
 
 if (command === "start") {

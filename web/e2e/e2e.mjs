@@ -7,7 +7,7 @@
 // tests/web (the game's state, the button snapshots it read, a faster clock,
 // a record of every frame). Expected pictures come from the native renderer
 // (bigtop-screenshot) and the game's rules, never from the page under test.
-// Exit status 77: Chromium cannot start here (a failure when CI is set).
+// Exit status 77: Chromium cannot start here (chromium.mjs, skipOrFail).
 // Each test runs in a browser context of its own: storage, service workers
 // and windows of its own, so tests can share the browser at the same time.
 import { spawnSync } from "node:child_process";
@@ -17,7 +17,7 @@ import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { inflateSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
-import { chromiumFlags } from "./chromium.mjs";
+import { chromiumFlags, skipOrFail } from "./chromium.mjs";
 
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
@@ -74,13 +74,8 @@ await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const address = `http://127.0.0.1:${server.address().port}/`;
 
 function cannotStart(why) {
-  console.log(`e2e: Chromium cannot start here: ${why}`);
   server.close();
-  if (process.env.CI) {
-    console.log("e2e: CI is set, so this is a failure, not a skip");
-    process.exit(1);
-  }
-  process.exit(77);
+  skipOrFail("e2e", why);
 }
 let browser;
 let profile = null;
