@@ -9,7 +9,7 @@ if [ "${1:-}" = "--web" ]; then
   scripts/build-web.sh
   port=${BIGTOP_WEB_PORT:-8000}
   echo "play.sh: the game is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site
 fi
 scripts/install-deps.sh
 cmake --preset desktop >/dev/null

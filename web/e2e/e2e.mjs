@@ -24,8 +24,8 @@ const option = (name, fallback) => {
   return at >= 0 ? process.argv[at + 1] : fallback;
 };
 const testName = option("--test");
-const siteDir = resolve(option("--site", "build-web/site-test"));
-const screenshotTool = option("--screenshot-tool", "build-test/tools/screenshot/bigtop-screenshot");
+const siteDir = resolve(option("--site", "build/web/site-test"));
+const screenshotTool = option("--screenshot-tool", "build/package/tools/screenshot/bigtop-screenshot");
 const chromium = option("--chromium", process.env.BIGTOP_CHROMIUM || "/usr/bin/chromium");
 const browserState = option("--browser");
 const bench = process.argv.includes("--bench");
@@ -270,7 +270,7 @@ function renderNatively(argLists) {
   const wanted = [...new Set(argLists.map((args) => JSON.stringify(args)))].filter((key) => !nativeCache.has(key));
   if (wanted.length === 0) return;
   if (!existsSync(screenshotTool)) {
-    throw new Error(`no native renderer at ${screenshotTool}: build it (cmake --build build-test --target ` +
+    throw new Error(`no native renderer at ${screenshotTool}: build it (cmake --build build/package --target ` +
       "bigtop-screenshot) or point BIGTOP_NATIVE_BUILD at a native build tree");
   }
   const work = mkdtempSync(join(tmpdir(), "bigtop-shot-"));
