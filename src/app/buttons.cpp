@@ -50,7 +50,7 @@ bool newPress(uint8_t& memory, uint8_t id)
 ButtonCommand readMenuButtons()
 {
     const ButtonSet buttons = readButtons();
-    // Leaving takes a Start pressed here, not one still held from a game.
+    // [D06] Leaving takes a Start pressed here, not one still held from a game.
     if (!held(buttons, ButtonStart)) startHeldFromGame = false;
     if (held(buttons, ButtonA)) return ButtonCommand::CmdGameA;
     if (held(buttons, ButtonB)) return ButtonCommand::CmdGameB;
@@ -107,7 +107,7 @@ ButtonCommand runAttractInput()
 
 void updateVolumeBar(uint32_t now)
 {
-    // 0 means hidden: without that test the bar would flash up in any frame
+    // [D05] 0 means hidden: without that test the bar would flash up in any frame
     // drawn during the first second after the machine started.
     if (volumeBarStart != 0 && static_cast<int32_t>(now - volumeBarStart) < volumeBarMs) {
         drawVolumeBar(volumeLevel);

@@ -88,7 +88,7 @@ ModeState stateForCommand(ButtonCommand command, ModeState otherwise)
 
 void enterAttract(ModeController& mode)
 {
-    // The level in effect is remembered for the next game, except on a
+    // [D04] The level in effect is remembered for the next game, except on a
     // re-entry after a demo game, when it is still our own mute; a level the
     // player set during attract mode counts as in effect.
     if (!mode.mutedByAttract || volumeLevel != 0) mode.savedVolume = volumeLevel;
@@ -140,7 +140,7 @@ ModeState runPostGamePass(ModeController& mode)
     drawPlayfield(segmentTable);
     drawScoreField(mode.heldScore != 0 ? mode.heldScore : gameState.score);
     updateVolumeBar(ticks());
-    // Rest only while the hold goes on: a pass that leaves or starts a game
+    // [D07] Rest only while the hold goes on: a pass that leaves or starts a game
     // must not first wait for the next input or the end of the hold.
     if (next == ModeState::PostGame) frameDueBy(mode.modeTimer + postGameHoldMs);
     presentFrame();

@@ -57,7 +57,7 @@ void showBonusFlashFrame()
     presentFrame();
 }
 
-// The window system asked us to end (desktop only). A finished player's
+// [D17] The window system asked us to end (desktop only). A finished player's
 // game that earned a place keeps it: saved with the letters as they stand.
 void quitOnRequest()
 {
@@ -70,7 +70,7 @@ void quitOnRequest()
 
 void pollQuitEvents()
 {
-    // On the desktop nobody may be there to press anything, so the wait also
+    // [D22] On the desktop nobody may be there to press anything, so the wait also
     // ends when the window is closed and after ten quiet seconds.
     const uint32_t start = ticks();
     bool pressSeen = false;
@@ -120,7 +120,7 @@ int runProgram()
 
     // Start-up pause: the jingle (3676 ms long) when the best Game A score
     // is above 1000, else a silent 900 ms. Nothing is drawn or read meanwhile.
-    // The screen opens inside it: a window (and, on SDL 2 underneath, its
+    // [D21] The screen opens inside it: a window (and, on SDL 2 underneath, its
     // renderer) can take longer to come up than the pause on a busy machine.
     const bool jingle = topScoreGameA() > 1000;
     if (jingle) playSound(soundJingle);

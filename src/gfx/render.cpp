@@ -127,7 +127,7 @@ void drawVolumeBar(int32_t level)
 {
     if (screenSurface == nullptr) return;
     // Colour: white frames round black centres, a full box solid white.
-    // Mono: on the pale window white would vanish, so a full box is solid ink
+    // [D20] Mono: on the pale window white would vanish, so a full box is solid ink
     // and an empty one an ink frame round a pale centre.
     const bool mono = displayStyle == Mono;
     const Uint32 white = SDL_MapRGB(screenSurface->format, 255, 255, 255);

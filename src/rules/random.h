@@ -1,4 +1,4 @@
-// The game's own random numbers: the additive feedback generator of glibc's
+// [D39] The game's own random numbers: the additive feedback generator of glibc's
 // rand() (its TYPE_3 state of 31 words), seeded the way its srand seeds it,
 // so a seed gives the same game on every C library and in the browser.
 #pragma once

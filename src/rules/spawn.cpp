@@ -35,7 +35,7 @@ void spawnFaller()
 void updateDifficulty()
 {
     GameState& g = gameState;
-    // Two fallers caught together on one bounce point score two in one step,
+    // [D03] Two fallers caught together on one bounce point score two in one step,
     // so a threshold fires once the score has reached or passed it, and the
     // next one follows from the threshold: one point at a time, that is the
     // very same course.

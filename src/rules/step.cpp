@@ -55,7 +55,7 @@ void playBonusFlash()
     setFlashingMarkers(0);
 }
 
-// A caught faller bounces on while a crash freezes the travelling ones, so it
+// [D02] A caught faller bounces on while a crash freezes the travelling ones, so it
 // can close up on the faller ahead; when both then move in one step, the lower
 // slot would light the very position the higher one darkens as it leaves. The
 // segment stays lit while any shown faller stands on it (the rules never read
@@ -85,7 +85,7 @@ void enterIfAllowed(FallerSlot& slot)
     if (g.hundredPause != 0) {
         if (g.fallersInPlay > 1) return;
         g.hundredPause = 0;
-        // Nobody in play can score, so the pause would be set again every frame and the game would freeze.
+        // [D01] Nobody in play can score, so the pause would be set again every frame and the game would freeze.
         if (g.fallersInPlay != 0) return;
     } else if (g.fallersInPlay >= g.fallerCap || (g.fallersInPlay != 0 && nextRandom() % 2 != 1)) {
         // At the cap nobody enters; otherwise the first one in is certain and

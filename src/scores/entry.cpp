@@ -63,7 +63,7 @@ void runEntryScreen(HighScoreEntry& entry, int row)
         }
 
         drawPlayfield(segmentTable);
-        // Our font's space cell is clear, so the space drawn over the letter
+        // [D19] Our font's space cell is clear, so the space drawn over the letter
         // alone would not hide it: the page also leaves the letter out.
         const char letter = entry.name[cursor];
         if (!blinkVisible) entry.name[cursor] = ' ';
@@ -125,7 +125,7 @@ void saveEarnedScoreOnQuit()
     const EarnedScore stage = earnedScore;
     earnedScore = EarnedScore::None; // the quit ends the program
     if (stage == EarnedScore::InGame && gameState.misses >= missesToEndGame) {
-        // Over, and the entry not yet open (the game-over alarms): the score
+        // [D17] Over, and the entry not yet open (the game-over alarms): the score
         // goes in as the entry would start it.
         const int first = halfStart();
         const int place = highScorePlace(highScores, first, gameState.score);

@@ -78,7 +78,7 @@ void reportFileProblem(const char* what, int error, const char* outcome)
 constexpr const char* keptInMemory = "the scores are kept until the game ends";
 constexpr const char* builtInTable = "playing with the built-in table";
 
-// A score.dat that no save may replace (not a file, or a file that could not
+// [D11] [D12] A score.dat that no save may replace (not a file, or a file that could not
 // be read) is said once a session, as every save would otherwise say it again.
 bool leftAloneReported = false;
 
@@ -103,7 +103,7 @@ void reportUnreadable(const char* when, int error, const char* outcome)
                  std::strerror(error), outcome);
 }
 
-// A write past a file-size limit (RLIMIT_FSIZE) would end the game with
+// [D16] A write past a file-size limit (RLIMIT_FSIZE) would end the game with
 // SIGXFSZ; ignored, the write fails with EFBIG like any failed write. The old
 // disposition comes back afterwards: a launcher started later inherits it.
 class FileSizeSignalIgnored {
@@ -206,7 +206,7 @@ enum class Read : uint8_t {
     Failed    // errno says why
 };
 
-// Read-only: a file the player cannot write still shows its scores, and
+// [D08] Read-only: a file the player cannot write still shows its scores, and
 // nothing here can shorten or overwrite it. Non-blocking, in case a pipe has
 // taken the file's place meanwhile.
 Read readScoreFile(const char* path, HighScoreTable& table, struct stat& info)
@@ -289,7 +289,7 @@ void directoryOf(const char* path, char (&dir)[PATH_MAX])
     }
 }
 
-// Copies of the game saving in one directory take turns: each save holds an
+// [D14] Copies of the game saving in one directory take turns: each save holds an
 // exclusive flock on the directory, which unlike the file keeps its identity
 // across the rename, from before it reads the file until its temporary file
 // is renamed or gone. Returns the locked directory's descriptor, or -1 when
@@ -321,7 +321,7 @@ bool isOurTemporaryName(const char* name)
     return true;
 }
 
-// A save killed between its temporary file and the rename leaves the file
+// [D13] A save killed between its temporary file and the rename leaves the file
 // behind; only regular files of exactly our pattern go. A save under way
 // holds the directory's lock, and then nothing is removed: a later start
 // does it, without ever waiting here.
@@ -387,7 +387,7 @@ void takeInScoresSavedMeanwhile(const HighScoreTable& onDisk)
     std::memcpy(tableAsLastSeen, onDisk, sizeof tableAsLastSeen);
 }
 
-// The new file takes the old one's owner, group and permission bits. Only
+// [D15] The new file takes the old one's owner, group and permission bits. Only
 // root may give a file to another user (and the owner only to a group of
 // its own); where that is refused, false.
 bool giveOldOwnerAndMode(int fd, const struct stat& old)
@@ -403,7 +403,7 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-// The fallback when no new file can replace score.dat as it is (a read-only
+// [D10] The fallback when no new file can replace score.dat as it is (a read-only
 // directory, or a new file that could not keep the old one's owner): the 80
 // bytes written over the old ones, no truncation first, then synced. It never
 // starts what a file-size limit or a full medium would cut short; only a
@@ -464,7 +464,7 @@ void saveTakingTurns(const ScoreFile& file, const char* dir, bool exists)
     }
     if (exists) takeInScoresSavedMeanwhile(onDisk);
 
-    // The new table goes to a new file beside the old one (beside the file a
+    // [D08] [D09] The new table goes to a new file beside the old one (beside the file a
     // link leads to, so the link stays) and replaces it in one rename: a
     // failure at any point leaves the old file whole.
     char tempName[PATH_MAX + 32];
@@ -599,7 +599,7 @@ void drawHighScorePage()
         const HighScoreEntry& entry = highScores[first + row];
         const int y = 70 + 30 * row;
 
-        // Only the entry's own 4 bytes, up to the first NUL; a byte the font
+        // [D18] Only the entry's own 4 bytes, up to the first NUL; a byte the font
         // has no glyph for shows as an empty cell.
         char name[5] = {};
         for (int i = 0; i < 4 && entry.name[i] != '\0'; ++i) {

@@ -1,4 +1,4 @@
-// The page's four sounds, made when the module starts rather than downloaded:
+// [D36] The page's four sounds, made when the module starts rather than downloaded:
 // the game's synthesis gives the very bytes of assets/*.wav (the web tests
 // compare them) in a fraction of the time the samples would take to arrive.
 #include "assets/embedded.h"

@@ -104,7 +104,7 @@ var Module = (function () {
     var dx = 0;
     var dy = 0;
     // Face buttons, shoulders, back and start as the desktop's first eight;
-    // the standard mapping adds triggers for the volume and the stick press.
+    // [D37] the standard mapping adds triggers for the volume and the stick press.
     var order = [Button.A, Button.B, Button.X, Button.Y, Button.L, Button.R, Button.Select, Button.Start];
     if (pad.mapping === "standard") {
       order = [Button.A, Button.B, Button.X, Button.Y, Button.L, Button.R, Button.VolDown, Button.VolUp,
