@@ -26,7 +26,8 @@ useTestDisplay
 # No score.dat: with the built-in table a game ended at 0 earns no place, so
 # its end leads straight to the ten-second hold.
 launched=$(nowMs)
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
+record="$work/session.replay"
+(cd "$work" && BIGTOP_RECORD="$record" SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
 
 wid=""
 until [ -n "$wid" ]; do
@@ -82,10 +83,13 @@ stillRunningFor() {
 
 # Escape ends the game at once and stays held for a second into the hold.
 xdotool keydown Escape
+readHeld 8 1 || fail "the game never read Escape held"
 stillRunningFor 1000 "the Escape that ended the game also left the program"
 # Let go, it must not leave either: leaving shows the closing sequence's
-# first black screen 0.3 s after it starts.
+# first black screen 0.3 s after it starts. The game reads the release before
+# Escape goes down again, or the two presses would be one long hold.
 xdotool keyup Escape
+readHeld 8 0 || fail "the game never read Escape released"
 stillRunningFor 800 "the Escape that ended the game left the program (held on, or let go)"
 { shot hold && sceneShown hold; } || fail "the Escape that ended the game left the program (the closing sequence shows)"
 

@@ -25,3 +25,19 @@ useTestDisplay() {
   fi
 }
 stopOwnDisplay() { [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null || true; }
+
+# The game started with BIGTOP_RECORD=$record writes each change of its
+# button snapshot there. readHeld BIT WANT waits (15 s at most) until the
+# latest snapshot has button BIT held (1) or released (0): a key let go only
+# once the game read it held, and pressed again only once it read it
+# released, can never fall with another press between two reads of the
+# buttons (where the two would count as one), however slow the machine.
+readHeld() {
+  local until=$((SECONDS + 15)) held
+  while :; do
+    held=$(awk '$1 == "held" { v = $3 } END { print (v == "" ? "0" : v) }' "$record")
+    [ $(((held >> $1) & 1)) = "$2" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.02
+  done
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real bigtop in a real X window under Xvfb, driven by key
-# presses held for a few frames, with screenshots checked at known pixels
-# and score.dat checked after it leaves.
+# presses, with screenshots checked at known pixels and score.dat checked
+# after it leaves.
 #   real_window.sh BIGTOP
 set -euo pipefail
 bigtop=$(readlink -f "$1")
@@ -26,7 +26,9 @@ printf 'ZZZ\0\377\377\377\377%.0s' $(seq 10) > "$work/score.dat"
 
 useTestDisplay
 
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
+# Keys are pressed and let go as the game reads them (readHeld).
+record="$work/session.replay"
+(cd "$work" && BIGTOP_RECORD="$record" SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
 
 wid=""
 for _ in $(seq 100); do
@@ -46,7 +48,21 @@ scale=$((width / 320))
 [ $((320 * scale)) = "$width" ] && [ $((240 * scale)) = "$height" ] || fail "window ${width}x${height} is not a whole multiple of 320x240"
 [ "$scale" -ge 2 ] || fail "a 1280x1024 desktop should give at least a double-size window, got $scale"
 
-hold() { xdotool keydown "$1"; sleep "${2:-0.25}"; xdotool keyup "$1"; sleep 0.1; }
+bitOf() {
+  case $1 in
+  Up) echo 0 ;; Left) echo 2 ;; Right) echo 6 ;; Escape) echo 8 ;; s | Tab) echo 9 ;;
+  l) echo 10 ;; r) echo 11 ;; a) echo 12 ;; b) echo 13 ;; plus) echo 16 ;;
+  *) fail "no button for key $1" ;;
+  esac
+}
+hold() {
+  local bit
+  bit=$(bitOf "$1")
+  xdotool keydown "$1"
+  readHeld "$bit" 1 || fail "the game never read $1 held"
+  xdotool keyup "$1"
+  readHeld "$bit" 0 || fail "the game never read $1 released"
+}
 shot() { import -window "$wid" "$shots/$1.png"; }
 # Colour of game pixel x,y (centre of its enlarged square) as r,g,b.
 pixel() {
@@ -81,29 +97,28 @@ expect_pixel attract 5 5 0,0,0           # outside the display window
 crop="$((156 * scale))x$((62 * scale))+$((82 * scale))+$((89 * scale))"
 waitFor attract-page1 10 changedFrom attract attract-page1 "$crop" || fail "the information overlay did not change page"
 
+# The game has read each key before the next is pressed; the window may show
+# the frame a moment later, so the checks wait for it.
 hold s
-shot colour
-expect_pixel colour 300 60 219,255,255   # sky of the colour scene
+waitFor colour 5 isPixel colour 300 60 219,255,255 || fail "Select did not switch to the colour scene"  # its sky
 expect_pixel colour 316 236 0,0,0
 hold Tab
-shot mono-again
-expect_pixel mono-again 300 60 219,219,255
+waitFor mono-again 5 isPixel mono-again 300 60 219,219,255 || fail "Tab did not switch back to the mono scene"
 
 # The bar shows for a second after a press: on a slow machine the shot may
 # come later, so the key is pressed again (raising the volume) until it shows.
 bar="$((56 * scale))x$((8 * scale))+$((139 * scale))+$((225 * scale))"
-pressAndShot() { hold "$1" 0.1; shot "$2"; }
+pressAndShot() { hold "$1"; shot "$2"; }
 for _ in 1 2 3 4 5; do pressAndShot plus volume; changedFrom attract-page1 volume "$bar" && break; done
 differs attract-page1 volume "the volume key did not bring up the bar" "$bar"
 
 hold a
-sleep 0.5
 shot game
 expect_pixel game 300 60 219,219,255
 lanes="$((240 * scale))x$((45 * scale))+$((30 * scale))+$((160 * scale))"
-hold r; shot lane1; differs game lane1 "R did not move the catcher" "$lanes"
-hold Right; shot lane2; differs lane1 lane2 "the right arrow did not move the catcher" "$lanes"
-hold Left; hold l; shot lane0; differs lane2 lane0 "left did not move the catcher" "$lanes"
+hold r; waitFor lane1 5 changedFrom game lane1 "$lanes" || fail "R did not move the catcher"
+hold Right; waitFor lane2 5 changedFrom lane1 lane2 "$lanes" || fail "the right arrow did not move the catcher"
+hold Left; hold l; waitFor lane0 5 changedFrom lane2 lane0 "$lanes" || fail "left did not move the catcher"
 
 # Start (Escape) ends the game at once; its 0 beats the table's -1, so the
 # initials entry opens over the finished game with the high-score page.
@@ -114,8 +129,11 @@ hold Up
 hold Right
 hold Up; hold Up
 hold b
-sleep 0.5
-hold Escape
+# B ends the entry; attract mode reads the buttons once B is let go, and its
+# Start leaves (the game is gone before the release could be read).
+xdotool keydown Escape
+readHeld 8 1 || fail "the game never read Escape held"
+xdotool keyup Escape
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "Escape did not leave the program"
 status=0; wait "$game" || status=$?
