@@ -1,6 +1,7 @@
 #include "platform/desktop_window.h"
 
 #include "assets/embedded.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,8 @@
 
 namespace {
 
-constexpr int canvasWidth = 320;
-constexpr int canvasHeight = 240;
+constexpr int canvasWidth = screenWidth;
+constexpr int canvasHeight = screenHeight;
 constexpr int maxScale = 4;
 
 SDL_Surface* canvas = nullptr;

@@ -1,6 +1,6 @@
-// The part of the real platform that every flavour shares: the media
-// library's clock, joystick 0 in the handheld's numbering, the event queue of
-// the failure waits and the hand-over to the platform menu launcher.
+// The part of the platform that the handheld and desktop flavours share: the
+// media library's clock, joystick 0 in the handheld's numbering, the event
+// queue of the failure waits and the hand-over to the platform menu launcher.
 #include "platform/platform_common.h"
 
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #define BIGTOP_LAUNCHER_PROGRAM "/usr/gp2x/gp2xmenu"
 #endif
 
-SDL_Surface* screenSurface = nullptr;
 SDL_Joystick* joystickHandle = nullptr;
 
 uint32_t ticks() { return SDL_GetTicks(); }

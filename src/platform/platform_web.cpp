@@ -9,13 +9,12 @@
 // launcher. BIGTOP_WEB_TEST_HOOKS builds the test page's variant, which lets
 // the tests watch every frame and every button snapshot.
 #include "platform/platform.h"
+#include "platform/screen.h"
 
 #include <emscripten.h>
 
 #include <cstring>
 #include <emscripten/html5.h>
-
-SDL_Surface* screenSurface = nullptr;
 
 // web/sdl/clock.js: rests ms milliseconds of the game's clock (ASYNCIFY);
 // a wakeable rest also ends at the page's next input.
@@ -53,7 +52,7 @@ int eventHead = 0;
 int eventCount = 0;
 
 // The last frame sent to the canvas: an unchanged frame is not sent again.
-Uint8 shownPixels[320 * 240];
+Uint8 shownPixels[screenWidth * screenHeight];
 SDL_Color shownPalette[256];
 bool frameShown = false;
 
@@ -154,9 +153,11 @@ EM_JS(int, webPageButtons, (), {
     var page = Module["bigtopPage"];
     return page ? page.takeButtons() : 0;
 });
-EM_JS(void, webShowFrame, (const void* pixels, const void* palette), {
+EM_JS(void, webShowFrame, (const void* pixels, int pixelBytes, const void* palette, int paletteBytes), {
     var page = Module["bigtopPage"];
-    if (page) page.showFrame(HEAPU8.subarray(pixels, pixels + 76800), HEAPU8.subarray(palette, palette + 1024));
+    if (page) {
+        page.showFrame(HEAPU8.subarray(pixels, pixels + pixelBytes), HEAPU8.subarray(palette, palette + paletteBytes));
+    }
 });
 #ifdef BIGTOP_WEB_TEST_HOOKS
 EM_JS(void, webFrameDone, (), {
@@ -205,7 +206,7 @@ void startMedia()
 
 SDL_Surface* openScreen()
 {
-    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
+    screenSurface = openScreenMode();
     frameShown = false;
     return screenSurface;
 }
@@ -252,7 +253,7 @@ void presentFrame()
             std::memcpy(shownPixels, screen->pixels, sizeof shownPixels);
             std::memcpy(shownPalette, palette->colors, sizeof shownPalette);
             frameShown = true;
-            webShowFrame(shownPixels, shownPalette);
+            webShowFrame(shownPixels, sizeof shownPixels, shownPalette, sizeof shownPalette);
         }
     }
 #ifdef BIGTOP_WEB_TEST_HOOKS
