@@ -1,8 +1,10 @@
 #include "platform/desktop_window.h"
 
 #include "assets/embedded.h"
+#include "platform/default_palette.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,23 +25,11 @@ bool frameOnDisplay = false;
 uint8_t shownPixels[canvasWidth * canvasHeight];
 Uint32 pixelOfIndex[256];
 
-// The library's default palette for 8-bit screens: 3 bits red, 3 green, 2
-// blue, each spread over 0-255. Every colour of the game is chosen against
-// it, so the canvas must carry exactly this one.
+// The canvas stands for the handheld's screen, with its palette.
 void setDefaultPalette(SDL_Surface* surface)
 {
-    SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        int r = i & 0xe0;
-        r |= r >> 3 | r >> 6;
-        int g = (i << 3) & 0xe0;
-        g |= g >> 3 | g >> 6;
-        int b = i & 0x3;
-        b |= b << 2;
-        b |= b << 4;
-        colours[i] = {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 0};
-    }
-    SDL_SetColors(surface, colours, 0, 256);
+    std::array<SDL_Color, 256> colours = defaultPalette;
+    SDL_SetColors(surface, colours.data(), 0, static_cast<int>(colours.size()));
 }
 
 // The largest whole factor that leaves room for panels and window frames.
