@@ -2,6 +2,7 @@
 // the keyboard and any gamepad mapped onto the handheld's 19 buttons, the
 // window system's quit requests, and rests that leave the CPU idle.
 #include "platform/desktop_window.h"
+#include "platform/key_map.h"
 #include "platform/platform_common.h"
 
 #include <SDL_syswm.h>
@@ -68,28 +69,10 @@ bool gamepadIsHandheld = true;
 
 int buttonOfKey(SDLKey key)
 {
-    switch (key) {
-    case SDLK_UP: return ButtonUp;
-    case SDLK_LEFT: return ButtonLeft;
-    case SDLK_DOWN: return ButtonDown;
-    case SDLK_RIGHT: return ButtonRight;
-    case SDLK_ESCAPE: return ButtonStart;
-    case SDLK_s:
-    case SDLK_TAB: return ButtonSelect;
-    case SDLK_l: return ButtonL;
-    case SDLK_r: return ButtonR;
-    case SDLK_a: return ButtonA;
-    case SDLK_b: return ButtonB;
-    case SDLK_y: return ButtonY;
-    case SDLK_x: return ButtonX;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return ButtonVolUp;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return ButtonVolDown;
-    case SDLK_SPACE: return ButtonStickPress;
-    default: return -1;
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.sdlKey == key) return binding.button;
     }
+    return -1;
 }
 
 ButtonSet heldKeys()
@@ -97,10 +80,8 @@ ButtonSet heldKeys()
     int count = 0;
     const Uint8* keys = SDL_GetKeyState(&count);
     ButtonSet held = 0;
-    for (int k = 0; k < count; ++k) {
-        if (!keys[k]) continue;
-        const int b = buttonOfKey(static_cast<SDLKey>(k));
-        if (b >= 0) held |= buttonBit(b);
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.sdlKey < count && keys[binding.sdlKey]) held |= buttonBit(binding.button);
     }
     return held;
 }

@@ -8,6 +8,7 @@
 // it. Leaving shows the page's "thanks for playing" card instead of a
 // launcher. BIGTOP_WEB_TEST_HOOKS builds the test page's variant, which lets
 // the tests watch every frame and every button snapshot.
+#include "platform/key_map.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -70,42 +71,17 @@ void queueEvent(PlatformEvent event)
     ++eventCount;
 }
 
-// The desktop keyboard map, by the key's meaning (its layout's letter).
+// The desktop's keyboard map: the keypad's keys by where they are, first,
+// then the others by their meaning.
 int buttonOfKey(const EmscriptenKeyboardEvent& event)
 {
-    if (std::strcmp(event.code, "NumpadAdd") == 0) return ButtonVolUp;
-    if (std::strcmp(event.code, "NumpadSubtract") == 0) return ButtonVolDown;
-    static const struct {
-        const char* key;
-        int button;
-    } map[] = {
-        {"ArrowUp", ButtonUp},
-        {"ArrowLeft", ButtonLeft},
-        {"ArrowDown", ButtonDown},
-        {"ArrowRight", ButtonRight},
-        {"Escape", ButtonStart},
-        {"s", ButtonSelect},
-        {"S", ButtonSelect},
-        {"Tab", ButtonSelect},
-        {"l", ButtonL},
-        {"L", ButtonL},
-        {"r", ButtonR},
-        {"R", ButtonR},
-        {"a", ButtonA},
-        {"A", ButtonA},
-        {"b", ButtonB},
-        {"B", ButtonB},
-        {"y", ButtonY},
-        {"Y", ButtonY},
-        {"x", ButtonX},
-        {"X", ButtonX},
-        {"+", ButtonVolUp},
-        {"=", ButtonVolUp},
-        {"-", ButtonVolDown},
-        {" ", ButtonStickPress},
-    };
-    for (const auto& entry : map) {
-        if (std::strcmp(event.key, entry.key) == 0) return entry.button;
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.domCode != nullptr && std::strcmp(event.code, binding.domCode) == 0) return binding.button;
+    }
+    for (const KeyBinding& binding : keyBindings) {
+        for (const char* key : binding.domKeys) {
+            if (key != nullptr && std::strcmp(event.key, key) == 0) return binding.button;
+        }
     }
     return -1;
 }
