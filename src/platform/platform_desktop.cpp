@@ -2,8 +2,10 @@
 // the keyboard and any gamepad mapped onto the handheld's 19 buttons, the
 // window system's quit requests, and rests that leave the CPU idle.
 #include "platform/desktop_window.h"
+#include "platform/frame_due.h"
 #include "platform/key_map.h"
 #include "platform/platform_common.h"
+#include "platform/tap_latch.h"
 
 #include <SDL_syswm.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -62,9 +65,7 @@ void closeRecord()
     recordFile = nullptr;
 }
 
-// Buttons that went down since the last snapshot; a tap that starts and ends
-// between two snapshots still counts as held once.
-ButtonSet keysPressedSinceRead = 0;
+TapLatch taps;
 bool gamepadIsHandheld = true;
 
 int buttonOfKey(SDLKey key)
@@ -108,7 +109,7 @@ void pumpEvents()
                 break;
             }
             const int b = buttonOfKey(key);
-            if (b >= 0) keysPressedSinceRead |= buttonBit(b);
+            if (b >= 0) taps.press(b);
             break;
         }
         default: break;
@@ -163,10 +164,6 @@ ButtonSet readGamepadOrJoystick()
 // on the game's due tick woke (for the idle benchmark).
 FILE* timingFile = nullptr;
 
-// The tick by which the game needs its next frame, when it has said so.
-bool frameDueSet = false;
-uint32_t frameDue = 0;
-
 // SDL's connection to the X server; null on drivers without one.
 Display* x11Display()
 {
@@ -210,17 +207,17 @@ bool eventWaiting()
 // millisecond or two instead.
 void restUntilFrameDue()
 {
-    if (!frameDueSet) {
+    const std::optional<uint32_t> due = takeFrameDue();
+    if (!due) {
         SDL_Delay(1);
         return;
     }
-    frameDueSet = false;
-    if (keysPressedSinceRead != 0) return;
+    if (taps.any()) return;
     const int connection = displayConnection();
     const bool gamepad = joystickHandle != nullptr;
     const ButtonSet gamepadBefore = gamepad ? readGamepadOrJoystick() : 0;
     for (;;) {
-        const auto left = static_cast<int32_t>(frameDue - SDL_GetTicks());
+        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
         if (left <= 0) {
             if (timingFile != nullptr) std::fprintf(timingFile, "late %d\n", static_cast<int>(-left));
             return;
@@ -237,12 +234,6 @@ void restUntilFrameDue()
 }
 
 } // namespace
-
-void frameDueBy(uint32_t tick)
-{
-    if (!frameDueSet || static_cast<int32_t>(tick - frameDue) < 0) frameDue = tick;
-    frameDueSet = true;
-}
 
 void startMedia()
 {
@@ -286,13 +277,13 @@ void delay(uint32_t ms)
 {
     SDL_Delay(ms);
     pumpEvents();
-    keysPressedSinceRead = 0;
+    taps.drop();
 }
 
 void idle()
 {
     pumpEvents();
-    keysPressedSinceRead = 0;
+    taps.drop();
     SDL_Delay(1);
 }
 
@@ -306,8 +297,7 @@ ButtonSet readButtons()
 {
     ButtonSet held = readGamepadOrJoystick();
     pumpEvents();
-    held |= heldKeys() | keysPressedSinceRead;
-    keysPressedSinceRead = 0;
+    held |= heldKeys() | taps.take();
     recordButtons(held);
     return held;
 }
