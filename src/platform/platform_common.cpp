@@ -5,13 +5,6 @@
 
 #include <unistd.h>
 
-#ifndef BIGTOP_LAUNCHER_DIR
-#define BIGTOP_LAUNCHER_DIR "/usr/gp2x"
-#endif
-#ifndef BIGTOP_LAUNCHER_PROGRAM
-#define BIGTOP_LAUNCHER_PROGRAM "/usr/gp2x/gp2xmenu"
-#endif
-
 SDL_Joystick* joystickHandle = nullptr;
 
 uint32_t ticks() { return SDL_GetTicks(); }
@@ -51,6 +44,8 @@ PlatformEvent nextEvent()
     }
 }
 
+// BIGTOP_LAUNCHER_DIR and BIGTOP_LAUNCHER_PROGRAM are the build's settings of
+// those names (CMakeLists.txt), where their defaults are.
 void handOverToLauncher()
 {
     if (chdir(BIGTOP_LAUNCHER_DIR) != 0) {
