@@ -40,7 +40,7 @@ void drawOverlayPage(int32_t page)
 {
     switch (page) {
     case titlePage: {
-        SDL_Rect source = {0, 447, 156, 62};
+        SDL_Rect source = titleArtwork;
         SDL_Rect place = {82, 89, 0, 0};
         SDL_BlitSurface(sheetSurface, &source, screenSurface, &place);
         break;
