@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 
-const ModeController* activeModeController = nullptr;
-
 namespace {
 
 constexpr uint32_t overlayPageMs = 5000;
@@ -195,7 +193,7 @@ GameEnd playGame(GameVariant variant)
 ModeState runModeController(GameVariant firstDemoVariant)
 {
     ModeController mode = {};
-    activeModeController = &mode;
+    noteModeController(&mode);
     mode.demoVariant = firstDemoVariant;
     mode.modeTimer = ticks();
     // A button still held from before (Start through the start-up pause, say)
@@ -222,7 +220,7 @@ ModeState runModeController(GameVariant firstDemoVariant)
         case ModeState::PostGame: state = runPostGamePass(mode); break;
         case ModeState::PlayGameA: state = runPlayerGame(mode, GameA); break;
         case ModeState::PlayGameB: state = runPlayerGame(mode, GameB); break;
-        case ModeState::Leave: activeModeController = nullptr; return ModeState::Leave;
+        case ModeState::Leave: noteModeController(nullptr); return ModeState::Leave;
         }
     }
 }
