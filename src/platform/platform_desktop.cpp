@@ -5,6 +5,7 @@
 #include "platform/frame_due.h"
 #include "platform/key_map.h"
 #include "platform/platform_common.h"
+#include "platform/rest_lateness.h"
 #include "platform/tap_latch.h"
 
 #include <SDL_syswm.h>
@@ -160,10 +161,6 @@ ButtonSet readGamepadOrJoystick()
     return joystickHandle != nullptr && !gamepadIsHandheld ? readGamepad() : readJoystickButtons();
 }
 
-// BIGTOP_TIMING=path writes how many milliseconds late each rest that ended
-// on the game's due tick woke (for the idle benchmark).
-FILE* timingFile = nullptr;
-
 // SDL's connection to the X server; null on drivers without one.
 Display* x11Display()
 {
@@ -219,7 +216,7 @@ void restUntilFrameDue()
     for (;;) {
         const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
         if (left <= 0) {
-            if (timingFile != nullptr) std::fprintf(timingFile, "late %d\n", static_cast<int>(-left));
+            noteRestLateness(static_cast<int>(-left));
             return;
         }
         if (eventWaiting()) return;
@@ -248,8 +245,6 @@ void startMedia()
     // a thousand times a second, and the clock and delays work without it.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
-    const char* timing = std::getenv("BIGTOP_TIMING");
-    if (timing != nullptr && timing[0] != '\0' && timingFile == nullptr) timingFile = std::fopen(timing, "w");
 }
 
 SDL_Surface* openScreen()
@@ -265,8 +260,6 @@ void stopMedia()
     SDL_Quit();
     screenSurface = nullptr;
     closeRecord();
-    if (timingFile != nullptr) std::fclose(timingFile);
-    timingFile = nullptr;
     if (videoDriverChosenHere) unsetenv("SDL_VIDEODRIVER");
     videoDriverChosenHere = false;
 }
