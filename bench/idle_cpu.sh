@@ -6,6 +6,8 @@
 # Also prints the wakeups per second of the whole process, all threads, and
 # how late the frames that the game asked for came (BIGTOP_TIMING:
 # steps, overlay pages, autopilot moves), in whole milliseconds of SDL's clock.
+# BIGTOP is the benchmark's build of the game, bench/bigtop_timed of the bench
+# preset: the game itself keeps no such record.
 #   idle_cpu.sh BIGTOP [SECONDS]
 set -euo pipefail
 bigtop=$(readlink -f "$1")

@@ -5,7 +5,8 @@
 #   step        one game step with a busy board against the same floor (bigtop_step_bench)
 #   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench),
 #               on classic SDL 1.2 and on sdl12-compat
-#   idle        CPU-seconds per second in attract mode and a quiet game at 1x and 3x, and step lateness (bench/idle_cpu.sh)
+#   idle        CPU-seconds per second in attract mode and a quiet game at 1x and 3x, and step lateness (bench/idle_cpu.sh
+#               on bigtop_timed, the game that records its lateness)
 #   latency     a key press to the window showing the catcher's move, at 1x and 3x (bench/latency.sh)
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
@@ -27,7 +28,7 @@ if [ -e "$compat/libSDL-1.2.so.0" ]; then
     | tee -a "$log"
 fi
 status=0
-bench/idle_cpu.sh build/bench/bigtop 10 | tee -a "$log" || status=$?
+bench/idle_cpu.sh build/bench/bench/bigtop_timed 10 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 bench/latency.sh build/bench/bigtop build/bench/bench/bigtop_latency_bench 200 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"

@@ -13,8 +13,6 @@
 
 #include <cstdlib>
 
-const ModeController* activeModeController = nullptr;
-
 namespace {
 
 constexpr uint32_t overlayPageMs = 5000;
@@ -40,7 +38,7 @@ void drawOverlayPage(int32_t page)
 {
     switch (page) {
     case titlePage: {
-        SDL_Rect source = {0, 447, 156, 62};
+        SDL_Rect source = titleArtwork;
         SDL_Rect place = {82, 89, 0, 0};
         SDL_BlitSurface(sheetSurface, &source, screenSurface, &place);
         break;
@@ -195,7 +193,7 @@ GameEnd playGame(GameVariant variant)
 ModeState runModeController(GameVariant firstDemoVariant)
 {
     ModeController mode = {};
-    activeModeController = &mode;
+    noteModeController(&mode);
     mode.demoVariant = firstDemoVariant;
     mode.modeTimer = ticks();
     // A button still held from before (Start through the start-up pause, say)
@@ -222,7 +220,7 @@ ModeState runModeController(GameVariant firstDemoVariant)
         case ModeState::PostGame: state = runPostGamePass(mode); break;
         case ModeState::PlayGameA: state = runPlayerGame(mode, GameA); break;
         case ModeState::PlayGameB: state = runPlayerGame(mode, GameB); break;
-        case ModeState::Leave: activeModeController = nullptr; return ModeState::Leave;
+        case ModeState::Leave: noteModeController(nullptr); return ModeState::Leave;
         }
     }
 }

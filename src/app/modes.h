@@ -31,8 +31,10 @@ struct ModeController {
     bool mutedByAttract;
 };
 
-// The running controller, for the tests to watch; null outside it.
-extern const ModeController* activeModeController;
+// Told the controller's variables when it starts and null when it ends. The
+// game does nothing here (mode_note_none.cpp); the test build's definition
+// keeps the pointer, so the tests can watch the running controller.
+void noteModeController(const ModeController* mode);
 
 // How a player's game ended.
 enum class GameEnd : int32_t {

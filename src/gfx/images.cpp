@@ -24,16 +24,9 @@ SDL_Surface* createImageSurface(const unsigned char* file, int width, int height
         if (imageFailureWait != nullptr) imageFailureWait();
         return nullptr;
     }
-    // Both images take the sheet's palette (blue, green, red, reserved).
+    // Both images take the sheet's palette.
     SDL_Color colours[256];
-    const unsigned char* entry = sheetBmp + bmpPaletteOffset;
-    for (SDL_Color& colour : colours) {
-        colour.r = entry[2];
-        colour.g = entry[1];
-        colour.b = entry[0];
-        colour.unused = 0;
-        entry += 4;
-    }
+    readBmpPalette(sheetBmp, colours);
     SDL_SetPalette(surface, SDL_LOGPAL | SDL_PHYSPAL, colours, 0, 256);
     SDL_SetColorKey(surface, SDL_SRCCOLORKEY, SDL_MapRGB(surface->format, keyColour.r, keyColour.g, keyColour.b));
     return surface;

@@ -2,17 +2,9 @@
 // compiled-in pixel arrays.
 #pragma once
 
+#include "assets/layout.h"
+
 #include <SDL.h>
-
-constexpr int sheetWidth = 320;
-constexpr int sheetHeight = 509;
-constexpr int fontWidth = 1240;
-constexpr int fontHeight = 27;
-constexpr int bmpPaletteOffset = 54;
-constexpr int bmpPixelOffset = 1078;
-
-// The colour that lets the background show through, in both images.
-constexpr SDL_Color keyColour = {255, 102, 255, 0};
 
 extern SDL_Surface* sheetSurface;
 extern SDL_Surface* fontSurface;

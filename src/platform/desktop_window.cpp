@@ -1,15 +1,19 @@
 #include "platform/desktop_window.h"
 
 #include "assets/embedded.h"
+#include "assets/layout.h"
+#include "platform/default_palette.h"
+#include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr int canvasWidth = 320;
-constexpr int canvasHeight = 240;
+constexpr int canvasWidth = screenWidth;
+constexpr int canvasHeight = screenHeight;
 constexpr int maxScale = 4;
 
 SDL_Surface* canvas = nullptr;
@@ -22,23 +26,11 @@ bool frameOnDisplay = false;
 uint8_t shownPixels[canvasWidth * canvasHeight];
 Uint32 pixelOfIndex[256];
 
-// The library's default palette for 8-bit screens: 3 bits red, 3 green, 2
-// blue, each spread over 0-255. Every colour of the game is chosen against
-// it, so the canvas must carry exactly this one.
+// The canvas stands for the handheld's screen, with its palette.
 void setDefaultPalette(SDL_Surface* surface)
 {
-    SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        int r = i & 0xe0;
-        r |= r >> 3 | r >> 6;
-        int g = (i << 3) & 0xe0;
-        g |= g >> 3 | g >> 6;
-        int b = i & 0x3;
-        b |= b << 2;
-        b |= b << 4;
-        colours[i] = {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 0};
-    }
-    SDL_SetColors(surface, colours, 0, 256);
+    std::array<SDL_Color, 256> colours = defaultPalette;
+    SDL_SetColors(surface, colours.data(), 0, static_cast<int>(colours.size()));
 }
 
 // The largest whole factor that leaves room for panels and window frames.
@@ -55,27 +47,23 @@ void setWindowIcon()
 {
     // The title artwork, shrunk to 64 pixels wide, on a transparent square.
     constexpr int iconSize = 64;
-    constexpr int titleX = 0, titleY = 447, titleW = 156, titleH = 62;
+    constexpr SDL_Rect title = titleArtwork;
     SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, iconSize, iconSize, 8, 0, 0, 0, 0);
     if (icon == nullptr) return;
     SDL_Color colours[256];
-    const unsigned char* entry = sheetBmp + 54;
-    for (SDL_Color& colour : colours) {
-        colour = {entry[2], entry[1], entry[0], 0};
-        entry += 4;
-    }
+    readBmpPalette(sheetBmp, colours);
     SDL_SetColors(icon, colours, 0, 256);
-    const Uint32 key = SDL_MapRGB(icon->format, 255, 102, 255);
+    const Uint32 key = SDL_MapRGB(icon->format, keyColour.r, keyColour.g, keyColour.b);
     SDL_FillRect(icon, nullptr, key);
-    const unsigned char* pixels = sheetBmp + 1078;
-    const int iconH = titleH * iconSize / titleW;
+    const unsigned char* pixels = sheetBmp + bmpPixelOffset;
+    const int iconH = title.h * iconSize / title.w;
     const int top = (iconSize - iconH) / 2;
     auto* out = static_cast<Uint8*>(icon->pixels);
     for (int y = 0; y < iconH; ++y) {
         for (int x = 0; x < iconSize; ++x) {
-            const int sx = titleX + x * titleW / iconSize;
-            const int sy = titleY + y * titleH / iconH;
-            out[(top + y) * icon->pitch + x] = pixels[sy * 320 + sx];
+            const int sx = title.x + x * title.w / iconSize;
+            const int sy = title.y + y * title.h / iconH;
+            out[(top + y) * icon->pitch + x] = pixels[sy * sheetWidth + sx];
         }
     }
     // One bit per pixel, set where the icon is opaque.

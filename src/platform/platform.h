@@ -37,6 +37,8 @@ enum ButtonId : uint8_t {
 constexpr ButtonSet buttonBit(int id) { return ButtonSet{1} << id; }
 
 // The 320x240 8-bit surface every frame is composed on.
+constexpr int screenWidth = 320;
+constexpr int screenHeight = 240;
 extern SDL_Surface* screenSurface;
 
 // Starts the media library (timer, video, joystick). Its result is not used:

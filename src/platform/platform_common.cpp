@@ -1,18 +1,10 @@
-// The part of the real platform that every flavour shares: the media
-// library's clock, joystick 0 in the handheld's numbering, the event queue of
-// the failure waits and the hand-over to the platform menu launcher.
+// The part of the platform that the handheld and desktop flavours share: the
+// media library's clock, joystick 0 in the handheld's numbering, the event
+// queue of the failure waits and the hand-over to the platform menu launcher.
 #include "platform/platform_common.h"
 
 #include <unistd.h>
 
-#ifndef BIGTOP_LAUNCHER_DIR
-#define BIGTOP_LAUNCHER_DIR "/usr/gp2x"
-#endif
-#ifndef BIGTOP_LAUNCHER_PROGRAM
-#define BIGTOP_LAUNCHER_PROGRAM "/usr/gp2x/gp2xmenu"
-#endif
-
-SDL_Surface* screenSurface = nullptr;
 SDL_Joystick* joystickHandle = nullptr;
 
 uint32_t ticks() { return SDL_GetTicks(); }
@@ -52,6 +44,8 @@ PlatformEvent nextEvent()
     }
 }
 
+// BIGTOP_LAUNCHER_DIR and BIGTOP_LAUNCHER_PROGRAM are the build's settings of
+// those names (CMakeLists.txt), where their defaults are.
 void handOverToLauncher()
 {
     if (chdir(BIGTOP_LAUNCHER_DIR) != 0) {

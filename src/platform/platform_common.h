@@ -1,5 +1,5 @@
-// What the real flavours share and nothing else needs: joystick 0 and the
-// launcher's settings. Included only by the flavour files.
+// What the handheld and desktop flavours share and nothing else needs:
+// joystick 0. Included only by their flavour files.
 #pragma once
 
 #include "platform/platform.h"

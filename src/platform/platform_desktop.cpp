@@ -2,7 +2,11 @@
 // the keyboard and any gamepad mapped onto the handheld's 19 buttons, the
 // window system's quit requests, and rests that leave the CPU idle.
 #include "platform/desktop_window.h"
+#include "platform/frame_due.h"
+#include "platform/key_map.h"
 #include "platform/platform_common.h"
+#include "platform/rest_lateness.h"
+#include "platform/tap_latch.h"
 
 #include <SDL_syswm.h>
 
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -61,35 +66,15 @@ void closeRecord()
     recordFile = nullptr;
 }
 
-// Buttons that went down since the last snapshot; a tap that starts and ends
-// between two snapshots still counts as held once.
-ButtonSet keysPressedSinceRead = 0;
+TapLatch taps;
 bool gamepadIsHandheld = true;
 
 int buttonOfKey(SDLKey key)
 {
-    switch (key) {
-    case SDLK_UP: return ButtonUp;
-    case SDLK_LEFT: return ButtonLeft;
-    case SDLK_DOWN: return ButtonDown;
-    case SDLK_RIGHT: return ButtonRight;
-    case SDLK_ESCAPE: return ButtonStart;
-    case SDLK_s:
-    case SDLK_TAB: return ButtonSelect;
-    case SDLK_l: return ButtonL;
-    case SDLK_r: return ButtonR;
-    case SDLK_a: return ButtonA;
-    case SDLK_b: return ButtonB;
-    case SDLK_y: return ButtonY;
-    case SDLK_x: return ButtonX;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: return ButtonVolUp;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return ButtonVolDown;
-    case SDLK_SPACE: return ButtonStickPress;
-    default: return -1;
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.sdlKey == key) return binding.button;
     }
+    return -1;
 }
 
 ButtonSet heldKeys()
@@ -97,10 +82,8 @@ ButtonSet heldKeys()
     int count = 0;
     const Uint8* keys = SDL_GetKeyState(&count);
     ButtonSet held = 0;
-    for (int k = 0; k < count; ++k) {
-        if (!keys[k]) continue;
-        const int b = buttonOfKey(static_cast<SDLKey>(k));
-        if (b >= 0) held |= buttonBit(b);
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.sdlKey < count && keys[binding.sdlKey]) held |= buttonBit(binding.button);
     }
     return held;
 }
@@ -127,7 +110,7 @@ void pumpEvents()
                 break;
             }
             const int b = buttonOfKey(key);
-            if (b >= 0) keysPressedSinceRead |= buttonBit(b);
+            if (b >= 0) taps.press(b);
             break;
         }
         default: break;
@@ -178,14 +161,6 @@ ButtonSet readGamepadOrJoystick()
     return joystickHandle != nullptr && !gamepadIsHandheld ? readGamepad() : readJoystickButtons();
 }
 
-// BIGTOP_TIMING=path writes how many milliseconds late each rest that ended
-// on the game's due tick woke (for the idle benchmark).
-FILE* timingFile = nullptr;
-
-// The tick by which the game needs its next frame, when it has said so.
-bool frameDueSet = false;
-uint32_t frameDue = 0;
-
 // SDL's connection to the X server; null on drivers without one.
 Display* x11Display()
 {
@@ -229,19 +204,19 @@ bool eventWaiting()
 // millisecond or two instead.
 void restUntilFrameDue()
 {
-    if (!frameDueSet) {
+    const std::optional<uint32_t> due = takeFrameDue();
+    if (!due) {
         SDL_Delay(1);
         return;
     }
-    frameDueSet = false;
-    if (keysPressedSinceRead != 0) return;
+    if (taps.any()) return;
     const int connection = displayConnection();
     const bool gamepad = joystickHandle != nullptr;
     const ButtonSet gamepadBefore = gamepad ? readGamepadOrJoystick() : 0;
     for (;;) {
-        const auto left = static_cast<int32_t>(frameDue - SDL_GetTicks());
+        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
         if (left <= 0) {
-            if (timingFile != nullptr) std::fprintf(timingFile, "late %d\n", static_cast<int>(-left));
+            noteRestLateness(static_cast<int>(-left));
             return;
         }
         if (eventWaiting()) return;
@@ -257,12 +232,6 @@ void restUntilFrameDue()
 
 } // namespace
 
-void frameDueBy(uint32_t tick)
-{
-    if (!frameDueSet || static_cast<int32_t>(tick - frameDue) < 0) frameDue = tick;
-    frameDueSet = true;
-}
-
 void startMedia()
 {
     // Classic SDL falls back to drivers that draw text on standard output
@@ -276,8 +245,6 @@ void startMedia()
     // a thousand times a second, and the clock and delays work without it.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
-    const char* timing = std::getenv("BIGTOP_TIMING");
-    if (timing != nullptr && timing[0] != '\0' && timingFile == nullptr) timingFile = std::fopen(timing, "w");
 }
 
 SDL_Surface* openScreen()
@@ -293,8 +260,6 @@ void stopMedia()
     SDL_Quit();
     screenSurface = nullptr;
     closeRecord();
-    if (timingFile != nullptr) std::fclose(timingFile);
-    timingFile = nullptr;
     if (videoDriverChosenHere) unsetenv("SDL_VIDEODRIVER");
     videoDriverChosenHere = false;
 }
@@ -305,13 +270,13 @@ void delay(uint32_t ms)
 {
     SDL_Delay(ms);
     pumpEvents();
-    keysPressedSinceRead = 0;
+    taps.drop();
 }
 
 void idle()
 {
     pumpEvents();
-    keysPressedSinceRead = 0;
+    taps.drop();
     SDL_Delay(1);
 }
 
@@ -325,8 +290,7 @@ ButtonSet readButtons()
 {
     ButtonSet held = readGamepadOrJoystick();
     pumpEvents();
-    held |= heldKeys() | keysPressedSinceRead;
-    keysPressedSinceRead = 0;
+    held |= heldKeys() | taps.take();
     recordButtons(held);
     return held;
 }

@@ -1,12 +1,13 @@
 // The handheld flavour: the console's bare 320x240 screen and its 19-button
 // joystick, frame loops that run flat out, no window system.
 #include "platform/platform_common.h"
+#include "platform/screen.h"
 
 void startMedia() { SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK); }
 
 SDL_Surface* openScreen()
 {
-    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
+    screenSurface = openScreenMode();
     return screenSurface;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/platform_script.h"
 
+#include "platform/screen.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-SDL_Surface* screenSurface = nullptr;
 
 namespace {
 
@@ -118,7 +118,7 @@ void startMedia() { SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO); }
 
 SDL_Surface* openScreen()
 {
-    screenSurface = settings.screenAvailable ? SDL_SetVideoMode(320, 240, 8, 0) : nullptr;
+    screenSurface = settings.screenAvailable ? openScreenMode() : nullptr;
     return screenSurface;
 }
 

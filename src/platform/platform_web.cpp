@@ -8,14 +8,17 @@
 // it. Leaving shows the page's "thanks for playing" card instead of a
 // launcher. BIGTOP_WEB_TEST_HOOKS builds the test page's variant, which lets
 // the tests watch every frame and every button snapshot.
+#include "platform/frame_due.h"
+#include "platform/key_map.h"
 #include "platform/platform.h"
+#include "platform/screen.h"
+#include "platform/tap_latch.h"
 
 #include <emscripten.h>
 
 #include <cstring>
 #include <emscripten/html5.h>
-
-SDL_Surface* screenSurface = nullptr;
+#include <optional>
 
 // web/sdl/clock.js: rests ms milliseconds of the game's clock (ASYNCIFY);
 // a wakeable rest also ends at the page's next input.
@@ -38,13 +41,7 @@ struct HeldKey {
 };
 constexpr int maxHeldKeys = 16;
 HeldKey heldKeys[maxHeldKeys];
-// Buttons that went down since the last snapshot: a tap between two
-// snapshots still counts as held once.
-ButtonSet pressedSinceRead = 0;
-
-// The earliest tick the game named for its next change since the last rest.
-bool frameDueSet = false;
-uint32_t frameDue = 0;
+TapLatch taps;
 
 // The failure waits' event queue; full means new events are dropped.
 constexpr int eventQueueSize = 32;
@@ -53,7 +50,7 @@ int eventHead = 0;
 int eventCount = 0;
 
 // The last frame sent to the canvas: an unchanged frame is not sent again.
-Uint8 shownPixels[320 * 240];
+Uint8 shownPixels[screenWidth * screenHeight];
 SDL_Color shownPalette[256];
 bool frameShown = false;
 
@@ -71,42 +68,17 @@ void queueEvent(PlatformEvent event)
     ++eventCount;
 }
 
-// The desktop keyboard map, by the key's meaning (its layout's letter).
+// The desktop's keyboard map: the keypad's keys by where they are, first,
+// then the others by their meaning.
 int buttonOfKey(const EmscriptenKeyboardEvent& event)
 {
-    if (std::strcmp(event.code, "NumpadAdd") == 0) return ButtonVolUp;
-    if (std::strcmp(event.code, "NumpadSubtract") == 0) return ButtonVolDown;
-    static const struct {
-        const char* key;
-        int button;
-    } map[] = {
-        {"ArrowUp", ButtonUp},
-        {"ArrowLeft", ButtonLeft},
-        {"ArrowDown", ButtonDown},
-        {"ArrowRight", ButtonRight},
-        {"Escape", ButtonStart},
-        {"s", ButtonSelect},
-        {"S", ButtonSelect},
-        {"Tab", ButtonSelect},
-        {"l", ButtonL},
-        {"L", ButtonL},
-        {"r", ButtonR},
-        {"R", ButtonR},
-        {"a", ButtonA},
-        {"A", ButtonA},
-        {"b", ButtonB},
-        {"B", ButtonB},
-        {"y", ButtonY},
-        {"Y", ButtonY},
-        {"x", ButtonX},
-        {"X", ButtonX},
-        {"+", ButtonVolUp},
-        {"=", ButtonVolUp},
-        {"-", ButtonVolDown},
-        {" ", ButtonStickPress},
-    };
-    for (const auto& entry : map) {
-        if (std::strcmp(event.key, entry.key) == 0) return entry.button;
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.domCode != nullptr && std::strcmp(event.code, binding.domCode) == 0) return binding.button;
+    }
+    for (const KeyBinding& binding : keyBindings) {
+        for (const char* key : binding.domKeys) {
+            if (key != nullptr && std::strcmp(event.key, key) == 0) return binding.button;
+        }
     }
     return -1;
 }
@@ -118,7 +90,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     queueEvent(std::strcmp(event->key, "Escape") == 0 ? PlatformEvent::LeaveKey : PlatformEvent::Press);
     const int button = buttonOfKey(*event);
     if (button < 0) return EM_FALSE;
-    pressedSinceRead |= buttonBit(button);
+    taps.press(button);
     for (HeldKey& held : heldKeys) {
         if (held.code[0] != '\0' && std::strcmp(held.code, event->code) != 0) continue;
         std::strncpy(held.code, event->code, sizeof held.code - 1);
@@ -154,9 +126,11 @@ EM_JS(int, webPageButtons, (), {
     var page = Module["bigtopPage"];
     return page ? page.takeButtons() : 0;
 });
-EM_JS(void, webShowFrame, (const void* pixels, const void* palette), {
+EM_JS(void, webShowFrame, (const void* pixels, int pixelBytes, const void* palette, int paletteBytes), {
     var page = Module["bigtopPage"];
-    if (page) page.showFrame(HEAPU8.subarray(pixels, pixels + 76800), HEAPU8.subarray(palette, palette + 1024));
+    if (page) {
+        page.showFrame(HEAPU8.subarray(pixels, pixels + pixelBytes), HEAPU8.subarray(palette, palette + paletteBytes));
+    }
 });
 #ifdef BIGTOP_WEB_TEST_HOOKS
 EM_JS(void, webFrameDone, (), {
@@ -205,7 +179,7 @@ void startMedia()
 
 SDL_Surface* openScreen()
 {
-    screenSurface = SDL_SetVideoMode(320, 240, 8, SDL_NOFRAME);
+    screenSurface = openScreenMode();
     frameShown = false;
     return screenSurface;
 }
@@ -230,8 +204,7 @@ void closeJoystick() {}
 
 ButtonSet readButtons()
 {
-    ButtonSet held = pressedSinceRead | static_cast<ButtonSet>(webPageButtons());
-    pressedSinceRead = 0;
+    ButtonSet held = taps.take() | static_cast<ButtonSet>(webPageButtons());
     for (const HeldKey& key : heldKeys) {
         if (key.code[0] != '\0') held |= buttonBit(key.button);
     }
@@ -252,7 +225,7 @@ void presentFrame()
             std::memcpy(shownPixels, screen->pixels, sizeof shownPixels);
             std::memcpy(shownPalette, palette->colors, sizeof shownPalette);
             frameShown = true;
-            webShowFrame(shownPixels, shownPalette);
+            webShowFrame(shownPixels, sizeof shownPixels, shownPalette, sizeof shownPalette);
         }
     }
 #ifdef BIGTOP_WEB_TEST_HOOKS
@@ -261,12 +234,12 @@ void presentFrame()
     // The frame loops run flat out on the handheld; here every frame hands
     // the thread back to the browser, until the game's next change is due or
     // input wakes it. Without word from the game: one timer (about 4 ms).
-    if (!frameDueSet) {
+    const std::optional<uint32_t> due = takeFrameDue();
+    if (!due) {
         SDL_Delay(1);
     } else {
-        frameDueSet = false;
-        const auto left = static_cast<int32_t>(frameDue - SDL_GetTicks());
-        if (pressedSinceRead == 0) bigtop_web_sleep(left > 0 ? left : 0, 1);
+        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
+        if (!taps.any()) bigtop_web_sleep(left > 0 ? left : 0, 1);
     }
 }
 
@@ -297,9 +270,3 @@ void noteSoundRequest(int) {}
 
 // On a touch screen the page says which buttons change and move the letters.
 void noteInitialsEntry(bool open) { webInitialsEntry(open ? 1 : 0); }
-
-void frameDueBy(uint32_t tick)
-{
-    if (!frameDueSet || static_cast<int32_t>(tick - frameDue) < 0) frameDue = tick;
-    frameDueSet = true;
-}

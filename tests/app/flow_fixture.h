@@ -6,6 +6,7 @@
 #include "app/modes.h"
 #include "app/startup.h"
 #include "common/fresh_start.h"
+#include "common/mode_watch.h"
 #include "common/scratch_dir.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"

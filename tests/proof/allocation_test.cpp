@@ -4,6 +4,7 @@
 #include "app/buttons.h"
 #include "app/modes.h"
 #include "app/startup.h"
+#include "common/mode_watch.h"
 #include "common/scratch_dir.h"
 #include "common/test_length.h"
 #include "gfx/background.h"

@@ -2,6 +2,7 @@
 
 #include "app/modes.h"
 #include "audio/sound.h"
+#include "common/mode_watch.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"

@@ -3,6 +3,7 @@
 #include "app/buttons.h"
 #include "app/modes.h"
 #include "app/startup.h"
+#include "common/mode_watch.h"
 #include "common/scratch_dir.h"
 #include "gfx/background.h"
 #include "rules/playfield.h"

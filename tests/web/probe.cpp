@@ -5,6 +5,7 @@
 // benchmark the tick of the last step, the pace in force and the fastest pace.
 #include "app/buttons.h"
 #include "app/modes.h"
+#include "common/mode_watch.h"
 #include "gfx/background.h"
 #include "platform/platform.h"
 #include "rules/game.h"

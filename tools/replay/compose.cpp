@@ -10,6 +10,7 @@
 // plain button changes, so the replay test needs no bot at all.
 #include "app/modes.h"
 #include "app/startup.h"
+#include "common/mode_watch.h"
 #include "common/scratch_dir.h"
 #include "proof/replay_runner.h"
 #include "rules/playfield.h"

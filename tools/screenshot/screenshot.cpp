@@ -170,7 +170,7 @@ bool render(const Shot& shot, const std::string& outDir)
     drawPlayfield(segmentTable);
     if (shot.hasScore) drawScore(screenSurface, shot.score, scoreX, scoreY);
     if (shot.title) {
-        SDL_Rect from = {0, 447, 156, 62};
+        SDL_Rect from = titleArtwork;
         SDL_Rect to = {82, 89, 0, 0};
         SDL_BlitSurface(sheetSurface, &from, screenSurface, &to);
     }

@@ -1,8 +1,10 @@
 // The subset of SDL 1.2 this game uses, for the browser: 8-bit palettised
 // software surfaces with SDL 1.2's rules for palettes, colour keys, fills,
 // clipped blits with nearest-colour translation and surface conversion.
+#include "platform/default_palette.h"
 #include "websdl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,20 +26,10 @@ SDL_Surface* screen = nullptr;
 // translation table outlives the palettes it was made from.
 unsigned paletteEpoch = 1;
 
-// The default 8-bit palette: 3 bits red, 3 green, 2 blue, each bit pattern
-// repeated to fill 0-255.
 void setDefaultPalette(SDL_Palette* palette)
 {
-    for (int i = 0; i < paletteSize; ++i) {
-        int r = i & 0xe0;
-        r |= r >> 3 | r >> 6;
-        int g = (i << 3) & 0xe0;
-        g |= g >> 3 | g >> 6;
-        int b = i & 0x3;
-        b |= b << 2;
-        b |= b << 4;
-        palette->colors[i] = {static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), 0};
-    }
+    static_assert(static_cast<int>(defaultPalette.size()) == paletteSize);
+    std::copy(defaultPalette.begin(), defaultPalette.end(), palette->colors);
 }
 
 SDL_PixelFormat* newIndexedFormat()
