@@ -1,10 +1,10 @@
-// The browser build's own proof that it plays the same game, run under node:
+// The browser build's own replays, proving it plays the same game, run under node:
 //   bigtop_web_replays --sounds ASSETS_DIR      the page's made sounds are the bytes of assets/*.wav
 //   bigtop_web_replays REPLAY...                each replay shows, at every checkpoint, the state and
 //                                               frame checksum its file recorded (natively blessed)
 // Paths are the host's: node reaches them through a NODEFS mount of "/".
 #include "assets/embedded.h"
-#include "proof/replay_runner.h"
+#include "replay/replay_runner.h"
 
 #include <emscripten.h>
 

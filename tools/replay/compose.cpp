@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "common/mode_watch.h"
 #include "common/scratch_dir.h"
-#include "proof/replay_runner.h"
+#include "replay/replay_runner.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
 

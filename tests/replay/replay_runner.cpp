@@ -1,4 +1,4 @@
-#include "proof/replay_runner.h"
+#include "replay/replay_runner.h"
 
 #include "app/buttons.h"
 #include "app/modes.h"

@@ -23,7 +23,7 @@
 #pragma once
 
 #include "platform/platform_script.h"
-#include "proof/replay_rules.h"
+#include "replay/replay_rules.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +54,7 @@ struct ReplayFile {
 bool loadReplay(const std::string& path, ReplayFile& replay, std::string& error);
 // Plays the replay through the whole program and fills every checkpoint's `actual`.
 // Returns the tick at which the program handed over (or gave up at the limit).
-// `onFrame`, when given, runs at every presented frame (the web proof hashes them).
+// `onFrame`, when given, runs at every presented frame (the page's replay test hashes them).
 uint32_t runReplay(ReplayFile& replay, const std::function<void()>& onFrame = {});
 // Writes the file again with every checkpoint's expected state set to what the run saw.
 bool blessReplay(ReplayFile& replay, std::string& error);

@@ -1,7 +1,7 @@
 // Every recorded session in tests/replays is played through the whole game on
 // the test platform and must show exactly the state written in its file.
 // BIGTOP_REPLAY_BLESS=1 rewrites the expected lines from what the game does now.
-#include "proof/replay_runner.h"
+#include "replay/replay_runner.h"
 
 #include <gtest/gtest.h>
 

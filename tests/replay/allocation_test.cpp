@@ -9,7 +9,7 @@
 #include "common/test_length.h"
 #include "gfx/background.h"
 #include "platform/platform_script.h"
-#include "proof/replay_runner.h"
+#include "replay/replay_runner.h"
 #include "rules/playfield.h"
 
 #include <gtest/gtest.h>

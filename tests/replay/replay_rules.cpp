@@ -1,4 +1,4 @@
-#include "proof/replay_rules.h"
+#include "replay/replay_rules.h"
 
 #include "app/modes.h"
 #include "audio/sound.h"
