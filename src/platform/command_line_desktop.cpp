@@ -1,4 +1,4 @@
-// The desktop's command line: --version and --help, nothing else. The game
+// [D31] The desktop's command line: --version and --help, nothing else. The game
 // itself takes no settings, so anything more is a mistake worth stopping on.
 #include "platform/platform.h"
 

@@ -33,7 +33,7 @@ void setDefaultPalette(SDL_Surface* surface)
     SDL_SetColors(surface, colours.data(), 0, static_cast<int>(colours.size()));
 }
 
-// The largest whole factor that leaves room for panels and window frames.
+// [D30] The largest whole factor that leaves room for panels and window frames.
 int fittingScale(int width, int height, bool full)
 {
     const int usableW = full ? width : width * 9 / 10;

@@ -1,4 +1,4 @@
-// The keyboard on the handheld's 19 buttons, one row per key, read by the
+// [D23] The keyboard on the handheld's 19 buttons, one row per key, read by the
 // desktop (by SDL's key) and by the page (by the DOM event's key or code).
 #pragma once
 

@@ -26,7 +26,7 @@ QuitHandler quitHandler = nullptr;
 // environment exactly as the game did.
 bool videoDriverChosenHere = false;
 
-// BIGTOP_RECORD=path writes a replay of the session: every change of the
+// [D38] BIGTOP_RECORD=path writes a replay of the session: every change of the
 // button snapshot with its tick count, in the format of tests/replays, and
 // the tick of the first frame shown (which the start-up benchmark waits for).
 FILE* recordFile = nullptr;
@@ -93,7 +93,7 @@ void requestQuit()
     if (quitHandler != nullptr) quitHandler();
 }
 
-// Drains the whole queue so that a close request is never lost behind a
+// [D24] Drains the whole queue so that a close request is never lost behind a
 // full queue, folding key presses into the next snapshot.
 void pumpEvents()
 {
@@ -178,7 +178,7 @@ int displayConnection()
     return display != nullptr ? ConnectionNumber(display) : -1;
 }
 
-// A key held past the X server's autorepeat delay otherwise arrives as a
+// [D27] A key held past the X server's autorepeat delay otherwise arrives as a
 // release and a new press many times a second, and classic SDL takes some
 // of those pairs for real ones: a held Start would be pressed again, a held
 // arrow would move the catcher again. With detectable autorepeat the server
@@ -198,7 +198,7 @@ bool eventWaiting()
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
 }
 
-// Rests until the tick the game named or until an event arrives. SDL 1.2
+// [D25] Rests until the tick the game named or until an event arrives. SDL 1.2
 // cannot wait with a timeout, so the rest sleeps on the X connection; a
 // gamepad (read by polling) or a driver without a connection wakes it every
 // millisecond or two instead.
@@ -234,14 +234,14 @@ void restUntilFrameDue()
 
 void startMedia()
 {
-    // Classic SDL falls back to drivers that draw text on standard output
+    // [D29] Classic SDL falls back to drivers that draw text on standard output
     // when X11 cannot be reached; unless the user chose a driver, insist on
     // X11 so a missing display is a plain failure.
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         videoDriverChosenHere = true;
     }
-    // No SDL_INIT_TIMER, unlike the handheld: classic SDL's timer thread wakes
+    // [D28] No SDL_INIT_TIMER, unlike the handheld: classic SDL's timer thread wakes
     // a thousand times a second, and the clock and delays work without it.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
@@ -264,7 +264,7 @@ void stopMedia()
     videoDriverChosenHere = false;
 }
 
-// A pause (game-over alarms, bonus flash, start-up and closing waits) reads
+// [D26] A pause (game-over alarms, bonus flash, start-up and closing waits) reads
 // no input: taps made during it are dropped, keys still held count later.
 void delay(uint32_t ms)
 {

@@ -157,7 +157,7 @@ EM_JS(void, webPlayAgain, (), {
 
 } // namespace
 
-// The page is going away (closed, reloaded, left): the game loop will not run
+// [D33] The page is going away (closed, reloaded, left): the game loop will not run
 // again, so the quit handler runs here and now, saving a score being entered.
 // Its file is written at once; the IndexedDB copy is started on the way out.
 extern "C" EMSCRIPTEN_KEEPALIVE void bigtopPageClosing()
@@ -231,7 +231,7 @@ void presentFrame()
 #ifdef BIGTOP_WEB_TEST_HOOKS
     webFrameDone();
 #endif
-    // The frame loops run flat out on the handheld; here every frame hands
+    // [D35] The frame loops run flat out on the handheld; here every frame hands
     // the thread back to the browser, until the game's next change is due or
     // input wakes it. Without word from the game: one timer (about 4 ms).
     const std::optional<uint32_t> due = takeFrameDue();
@@ -254,7 +254,7 @@ PlatformEvent nextEvent()
 
 void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
 
-// There is no launcher: the page thanks the player and starts the game
+// [D34] There is no launcher: the page thanks the player and starts the game
 // afresh on a key or a click. Never returns.
 void handOverToLauncher()
 {

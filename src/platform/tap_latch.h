@@ -1,4 +1,4 @@
-// The tap latch of the flavours whose buttons are keys (desktop and web): a
+// [D23] The tap latch of the flavours whose buttons are keys (desktop and web): a
 // key that goes down and up again between two button snapshots still counts
 // as held once.
 #pragma once

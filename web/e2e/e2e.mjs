@@ -761,7 +761,7 @@ tests.Keyboard = async () => {
   await page.close();
 };
 
-// Issue 23: each touch button pressed and released, as real touches.
+// Each touch button pressed and released, as real touches.
 tests.TouchButtons = async () => {
   const page = await openPage("touch buttons", phone);
   await load(page, { start: false });
@@ -794,7 +794,7 @@ tests.TouchButtons = async () => {
   await page.close();
 };
 
-// Issue 23: what reached the canvas after every change, the brief frames
+// What reached the canvas after every change, the brief frames
 // included (the blinking letter, the volume bar, a move and back), against
 // the native renderer's frame of the same state.
 tests.EveryFrameReachesTheCanvas = async () => {

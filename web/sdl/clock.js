@@ -1,4 +1,4 @@
-// The game's clock for the browser: real time that stands still while the
+// [D32] The game's clock for the browser: real time that stands still while the
 // page is hidden, so a game left in the background waits where it was (no
 // steps, no timeouts run on), and the rests on it. While the page is hidden
 // no timer is armed at all: the page does no work until it is shown again.
