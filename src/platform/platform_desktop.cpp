@@ -94,7 +94,8 @@ void requestQuit()
 }
 
 // [D24] Drains the whole queue so that a close request is never lost behind a
-// full queue, folding key presses into the next snapshot.
+// full queue, folding key presses into the next snapshot. SDL turns SIGINT
+// and SIGTERM into the same quit event as closing the window.
 void pumpEvents()
 {
     SDL_Event event;
@@ -119,7 +120,7 @@ void pumpEvents()
     if (quit) requestQuit();
 }
 
-// A gamepad that is not the handheld's own 19-button device: face buttons,
+// [D23] A gamepad that is not the handheld's own 19-button device: face buttons,
 // shoulders, back/start, and the hat or the first two axes as the stick.
 ButtonSet readGamepad()
 {

@@ -380,7 +380,7 @@ void takeInScoresSavedMeanwhile(const HighScoreTable& onDisk)
             }
             if (seen) continue;
             const int place = highScorePlace(merged, first, entry.score);
-            if (place >= 0) insertHighScore(merged, first, place, entry);
+            if (place != noHighScorePlace) insertHighScore(merged, first, place, entry);
         }
     }
     std::memcpy(highScores, merged, sizeof highScores);
@@ -577,7 +577,7 @@ void saveHighScores()
 int highScorePlace(const HighScoreTable& table, int first, int32_t score)
 {
     int place = first + 4;
-    if (score <= table[place].score) return -1;
+    if (score <= table[place].score) return noHighScorePlace;
     while (place > first && score > table[place - 1].score) --place;
     return place;
 }
