@@ -1,11 +1,79 @@
 // The part of the platform that the handheld and desktop flavours share: the
-// media library's clock, joystick 0 in the handheld's numbering, the event
-// queue of the failure waits and the hand-over to the platform menu launcher.
+// media library's clock, joystick 0, the keyboard on the 19 buttons, the
+// event queue, the rest between frames and the hand-over to the platform
+// menu launcher.
 #include "platform/platform_common.h"
+
+#include "platform/enlarged_screen.h"
+#include "platform/frame_due.h"
+#include "platform/key_map.h"
+#include "platform/rest_lateness.h"
+#include "platform/tap_latch.h"
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
 SDL_Joystick* joystickHandle = nullptr;
+bool joystickIsHandheldDevice = false;
+
+namespace {
+
+QuitHandler quitHandler = nullptr;
+TapLatch taps;
+
+// The session record: every change of the button snapshot with its tick
+// count, in the format of tests/replays, and the tick of the first frame
+// shown (which the start-up benchmark waits for).
+FILE* recordFile = nullptr;
+ButtonSet recordedButtons = 0;
+bool firstFrameRecorded = false;
+
+// Each line is flushed at once: the session ends by replacing the process.
+void recordButtons(ButtonSet held)
+{
+    if (recordFile == nullptr || held == recordedButtons) return;
+    recordedButtons = held;
+    std::fprintf(recordFile, "held %u 0x%05x\n", static_cast<unsigned>(SDL_GetTicks()), static_cast<unsigned>(held));
+    std::fflush(recordFile);
+}
+
+int buttonOfKey(SDLKey key)
+{
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.sdlKey == key) return binding.button;
+    }
+    return -1;
+}
+
+ButtonSet heldKeys()
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    ButtonSet held = 0;
+    for (const KeyBinding& binding : keyBindings) {
+        if (binding.sdlKey < count && keys[binding.sdlKey]) held |= buttonBit(binding.button);
+    }
+    return held;
+}
+
+ButtonSet readJoystickNow()
+{
+    if (!joystickSubsystemUp()) return 0;
+    SDL_JoystickUpdate();
+    return readFlavourJoystick();
+}
+
+bool eventWaiting()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+}
+
+} // namespace
 
 uint32_t ticks() { return SDL_GetTicks(); }
 
@@ -22,11 +90,117 @@ ButtonSet readJoystickButtons()
     return held;
 }
 
+void openJoystick()
+{
+    joystickHandle = SDL_JoystickOpen(0);
+    joystickIsHandheldDevice = joystickHandle != nullptr && SDL_JoystickNumButtons(joystickHandle) == buttonCount;
+}
+
 void closeJoystick()
 {
     if (joystickHandle != nullptr) SDL_JoystickClose(joystickHandle);
     joystickHandle = nullptr;
+    joystickIsHandheldDevice = false;
 }
+
+void openRecord()
+{
+    const char* path = std::getenv("BIGTOP_RECORD");
+    if (path == nullptr || path[0] == '\0' || recordFile != nullptr) return;
+    recordFile = std::fopen(path, "w");
+    if (recordFile == nullptr) return;
+    std::fputs("# Recorded by bigtop with BIGTOP_RECORD; bless with bigtop-replay bless FILE 1000.\n", recordFile);
+    std::fflush(recordFile);
+}
+
+void recordFirstFrame()
+{
+    if (recordFile == nullptr || firstFrameRecorded) return;
+    firstFrameRecorded = true;
+    std::fprintf(recordFile, "# first frame at %u ms\n", static_cast<unsigned>(SDL_GetTicks()));
+    std::fflush(recordFile);
+}
+
+void closeRecord()
+{
+    if (recordFile != nullptr) std::fclose(recordFile);
+    recordFile = nullptr;
+}
+
+// [D24] Drains the whole queue so that a close request is never lost behind a
+// full queue, folding key presses into the next snapshot. SDL turns SIGINT
+// and SIGTERM into the same quit event as closing a window.
+void pumpEvents()
+{
+    SDL_Event event;
+    bool quit = false;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_VIDEOEXPOSE: invalidateEnlargedFrame(); break;
+        case SDL_KEYDOWN: {
+            if (takeFlavourKey(event.key.keysym)) break;
+            const int b = buttonOfKey(event.key.keysym.sym);
+            if (b >= 0) taps.press(b);
+            break;
+        }
+        default: break;
+        }
+    }
+    if (quit && quitHandler != nullptr) quitHandler();
+}
+
+// [D26] A pause (game-over alarms, bonus flash, start-up and closing waits) reads
+// no input: taps made during it are dropped, keys still held count later.
+void delay(uint32_t ms)
+{
+    SDL_Delay(ms);
+    pumpEvents();
+    taps.drop();
+}
+
+void idle()
+{
+    pumpEvents();
+    taps.drop();
+    SDL_Delay(1);
+}
+
+ButtonSet readButtons()
+{
+    ButtonSet held = readJoystickNow();
+    pumpEvents();
+    held |= heldKeys() | taps.take();
+    recordButtons(held);
+    return held;
+}
+
+// [D25] Rests until the tick the game named or until input arrives. SDL 1.2
+// cannot wait for an event with a timeout: the flavour sleeps as it can, and
+// a joystick (read by polling) is looked at every two milliseconds.
+void restUntilFrameDue()
+{
+    const std::optional<uint32_t> due = takeFrameDue();
+    if (!due) {
+        SDL_Delay(1);
+        return;
+    }
+    if (taps.any()) return;
+    const bool joystick = joystickHandle != nullptr;
+    const ButtonSet joystickBefore = joystick ? readJoystickNow() : 0;
+    for (;;) {
+        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
+        if (left <= 0) {
+            noteRestLateness(static_cast<int>(-left));
+            return;
+        }
+        if (eventWaiting()) return;
+        waitForInput(joystick && left > 2 ? 2 : left);
+        if (joystick && readJoystickNow() != joystickBefore) return;
+    }
+}
+
+void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
 
 PlatformEvent nextEvent()
 {

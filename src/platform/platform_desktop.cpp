@@ -1,124 +1,21 @@
 // The desktop flavour: the game's 320x240 canvas shown enlarged in a window,
 // the keyboard and any gamepad mapped onto the handheld's 19 buttons, the
 // window system's quit requests, and rests that leave the CPU idle.
-#include "platform/desktop_window.h"
-#include "platform/frame_due.h"
-#include "platform/key_map.h"
+#include "platform/enlarged_screen.h"
 #include "platform/platform_common.h"
-#include "platform/rest_lateness.h"
-#include "platform/tap_latch.h"
 
 #include <SDL_syswm.h>
 
 #include <poll.h>
 
 #include <X11/XKBlib.h>
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 
 namespace {
 
-QuitHandler quitHandler = nullptr;
 // Set when we chose the video driver ourselves, so the launcher gets the
 // environment exactly as the game did.
 bool videoDriverChosenHere = false;
-
-// [D38] BIGTOP_RECORD=path writes a replay of the session: every change of the
-// button snapshot with its tick count, in the format of tests/replays, and
-// the tick of the first frame shown (which the start-up benchmark waits for).
-FILE* recordFile = nullptr;
-ButtonSet recordedButtons = 0;
-bool firstFrameRecorded = false;
-
-void openRecord()
-{
-    const char* path = std::getenv("BIGTOP_RECORD");
-    if (path == nullptr || path[0] == '\0' || recordFile != nullptr) return;
-    recordFile = std::fopen(path, "w");
-    if (recordFile == nullptr) return;
-    std::fputs("# Recorded by bigtop with BIGTOP_RECORD; bless with bigtop-replay bless FILE 1000.\n", recordFile);
-    std::fflush(recordFile);
-}
-
-// Each line is flushed at once: the session ends by replacing the process.
-void recordButtons(ButtonSet held)
-{
-    if (recordFile == nullptr || held == recordedButtons) return;
-    recordedButtons = held;
-    std::fprintf(recordFile, "held %u 0x%05x\n", static_cast<unsigned>(SDL_GetTicks()), static_cast<unsigned>(held));
-    std::fflush(recordFile);
-}
-
-void recordFirstFrame()
-{
-    if (recordFile == nullptr || firstFrameRecorded) return;
-    firstFrameRecorded = true;
-    std::fprintf(recordFile, "# first frame at %u ms\n", static_cast<unsigned>(SDL_GetTicks()));
-    std::fflush(recordFile);
-}
-
-void closeRecord()
-{
-    if (recordFile != nullptr) std::fclose(recordFile);
-    recordFile = nullptr;
-}
-
-TapLatch taps;
-bool gamepadIsHandheld = true;
-
-int buttonOfKey(SDLKey key)
-{
-    for (const KeyBinding& binding : keyBindings) {
-        if (binding.sdlKey == key) return binding.button;
-    }
-    return -1;
-}
-
-ButtonSet heldKeys()
-{
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyState(&count);
-    ButtonSet held = 0;
-    for (const KeyBinding& binding : keyBindings) {
-        if (binding.sdlKey < count && keys[binding.sdlKey]) held |= buttonBit(binding.button);
-    }
-    return held;
-}
-
-void requestQuit()
-{
-    if (quitHandler != nullptr) quitHandler();
-}
-
-// [D24] Drains the whole queue so that a close request is never lost behind a
-// full queue, folding key presses into the next snapshot. SDL turns SIGINT
-// and SIGTERM into the same quit event as closing the window.
-void pumpEvents()
-{
-    SDL_Event event;
-    bool quit = false;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_QUIT: quit = true; break;
-        case SDL_VIDEOEXPOSE: invalidateDesktopFrame(); break;
-        case SDL_KEYDOWN: {
-            const SDLKey key = event.key.keysym.sym;
-            if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
-                toggleDesktopFullscreen();
-                break;
-            }
-            const int b = buttonOfKey(key);
-            if (b >= 0) taps.press(b);
-            break;
-        }
-        default: break;
-        }
-    }
-    if (quit) requestQuit();
-}
 
 // [D23] A gamepad that is not the handheld's own 19-button device: face buttons,
 // shoulders, back/start, and the hat or the first two axes as the stick.
@@ -155,13 +52,6 @@ ButtonSet readGamepad()
     return held;
 }
 
-ButtonSet readGamepadOrJoystick()
-{
-    if (!joystickSubsystemUp()) return 0;
-    SDL_JoystickUpdate();
-    return joystickHandle != nullptr && !gamepadIsHandheld ? readGamepad() : readJoystickButtons();
-}
-
 // SDL's connection to the X server; null on drivers without one.
 Display* x11Display()
 {
@@ -169,14 +59,6 @@ Display* x11Display()
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return nullptr;
     return info.info.x11.display;
-}
-
-// The X server's connection, whose readiness means input (or a window
-// event) has arrived; -1 on drivers without one.
-int displayConnection()
-{
-    Display* display = x11Display();
-    return display != nullptr ? ConnectionNumber(display) : -1;
 }
 
 // [D27] A key held past the X server's autorepeat delay otherwise arrives as a
@@ -192,46 +74,35 @@ void keepHeldKeysHeld()
     XkbSetDetectableAutoRepeat(display, True, &supported);
 }
 
-bool eventWaiting()
+} // namespace
+
+bool takeFlavourKey(const SDL_keysym& key)
 {
-    SDL_PumpEvents();
-    SDL_Event event;
-    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
+    if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0)) {
+        toggleEnlargedFullscreen();
+        return true;
+    }
+    return false;
 }
 
-// [D25] Rests until the tick the game named or until an event arrives. SDL 1.2
-// cannot wait with a timeout, so the rest sleeps on the X connection; a
-// gamepad (read by polling) or a driver without a connection wakes it every
-// millisecond or two instead.
-void restUntilFrameDue()
+ButtonSet readFlavourJoystick()
 {
-    const std::optional<uint32_t> due = takeFrameDue();
-    if (!due) {
+    return joystickHandle != nullptr && !joystickIsHandheldDevice ? readGamepad() : readJoystickButtons();
+}
+
+// [D25] SDL 1.2 cannot wait with a timeout, so the rest sleeps on the X
+// connection, whose readiness means input (or a window event) has arrived; a
+// driver without one is looked at every millisecond.
+void waitForInput(int32_t ms)
+{
+    Display* display = x11Display();
+    if (display == nullptr) {
         SDL_Delay(1);
         return;
     }
-    if (taps.any()) return;
-    const int connection = displayConnection();
-    const bool gamepad = joystickHandle != nullptr;
-    const ButtonSet gamepadBefore = gamepad ? readGamepadOrJoystick() : 0;
-    for (;;) {
-        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
-        if (left <= 0) {
-            noteRestLateness(static_cast<int>(-left));
-            return;
-        }
-        if (eventWaiting()) return;
-        if (connection >= 0) {
-            pollfd ready = {connection, POLLIN, 0};
-            poll(&ready, 1, gamepad ? std::min<int32_t>(left, 2) : left);
-        } else {
-            SDL_Delay(1);
-        }
-        if (gamepad && readGamepadOrJoystick() != gamepadBefore) return;
-    }
+    pollfd ready = {ConnectionNumber(display), POLLIN, 0};
+    poll(&ready, 1, ms);
 }
-
-} // namespace
 
 void startMedia()
 {
@@ -242,22 +113,22 @@ void startMedia()
         setenv("SDL_VIDEODRIVER", "x11", 1);
         videoDriverChosenHere = true;
     }
-    // [D28] No SDL_INIT_TIMER, unlike the handheld: classic SDL's timer thread wakes
-    // a thousand times a second, and the clock and delays work without it.
+    // [D28] No SDL_INIT_TIMER: classic SDL's timer thread wakes a thousand
+    // times a second, and the clock and delays work without it.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
 }
 
 SDL_Surface* openScreen()
 {
-    screenSurface = openDesktopScreen();
+    screenSurface = openEnlargedWindow();
     if (screenSurface != nullptr) keepHeldKeysHeld();
     return screenSurface;
 }
 
 void stopMedia()
 {
-    closeDesktopScreen();
+    closeEnlargedScreen();
     SDL_Quit();
     screenSurface = nullptr;
     closeRecord();
@@ -265,46 +136,10 @@ void stopMedia()
     videoDriverChosenHere = false;
 }
 
-// [D26] A pause (game-over alarms, bonus flash, start-up and closing waits) reads
-// no input: taps made during it are dropped, keys still held count later.
-void delay(uint32_t ms)
-{
-    SDL_Delay(ms);
-    pumpEvents();
-    taps.drop();
-}
-
-void idle()
-{
-    pumpEvents();
-    taps.drop();
-    SDL_Delay(1);
-}
-
-void openJoystick()
-{
-    joystickHandle = SDL_JoystickOpen(0);
-    gamepadIsHandheld = joystickHandle != nullptr && SDL_JoystickNumButtons(joystickHandle) == buttonCount;
-}
-
-ButtonSet readButtons()
-{
-    ButtonSet held = readGamepadOrJoystick();
-    pumpEvents();
-    held |= heldKeys() | taps.take();
-    recordButtons(held);
-    return held;
-}
-
 void presentFrame()
 {
-    showDesktopFrame();
+    showEnlargedFrame();
     recordFirstFrame();
     pumpEvents();
-    // The frame loops run flat out on the handheld; here the loop rests
-    // until the game's next change is due or input arrives, so a still
-    // picture costs nothing. Without word from the game: a millisecond.
     restUntilFrameDue();
 }
-
-void setQuitHandler(QuitHandler handler) { quitHandler = handler; }

@@ -1,39 +1,54 @@
-// The handheld flavour: the console's bare 320x240 screen and its 19-button
-// joystick, frame loops that run flat out, no window system.
+// The handheld flavour: the console's bare 320x240 screen, or a larger
+// handheld screen with the picture enlarged by a whole factor; joystick 0 when
+// it is the console's 19-button device, and the keys that today's handhelds'
+// pads are mapped to; rests between frames.
+#include "platform/enlarged_screen.h"
 #include "platform/platform_common.h"
 #include "platform/screen.h"
 
-void startMedia() { SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK); }
+// [D28] No SDL_INIT_TIMER: a timer thread would wake the battery device a
+// thousand times a second, and the clock and delays work without it.
+void startMedia()
+{
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    openRecord();
+}
 
 SDL_Surface* openScreen()
 {
-    screenSurface = openScreenMode();
+    screenSurface = openEnlargedFullScreen();
+    if (screenSurface == nullptr) screenSurface = openScreenMode();
     return screenSurface;
 }
 
 void stopMedia()
 {
+    closeEnlargedScreen();
     SDL_Quit();
     screenSurface = nullptr;
+    closeRecord();
 }
 
-void delay(uint32_t ms) { SDL_Delay(ms); }
+// The handheld has no full-screen keys of its own.
+bool takeFlavourKey(const SDL_keysym&) { return false; }
 
-// Busy waits spin: nothing else runs on the console.
-void idle() {}
+// [D41] Only the console's own 19-button device is read as a joystick: today's
+// pads number their buttons otherwise (d-pad up would be Start) and reach the
+// game as keys, mapped by the port manager's gptokeyb.
+ButtonSet readFlavourJoystick() { return joystickIsHandheldDevice ? readJoystickButtons() : 0; }
 
-void openJoystick() { joystickHandle = SDL_JoystickOpen(0); }
+// [D25] No window-system connection to wait on: short sleeps, so that a key
+// is seen within two milliseconds.
+void waitForInput(int32_t ms) { SDL_Delay(static_cast<uint32_t>(ms < 2 ? ms : 2)); }
 
-ButtonSet readButtons()
+void presentFrame()
 {
-    if (!joystickSubsystemUp()) return 0;
-    SDL_JoystickUpdate();
-    return readJoystickButtons();
+    if (enlargedScreenOpen()) {
+        showEnlargedFrame();
+    } else {
+        SDL_Flip(screenSurface);
+    }
+    recordFirstFrame();
+    pumpEvents();
+    restUntilFrameDue();
 }
-
-void presentFrame() { SDL_Flip(screenSurface); }
-
-void frameDueBy(uint32_t) {}
-
-// No window system on the console asks the game to end.
-void setQuitHandler(QuitHandler) {}

@@ -1,5 +1,6 @@
-// What the desktop window really shows: the real desktop flavour on the
-// private X display, fed frames drawn by the game's renderer, and after every
+// What the desktop window really shows (and, built with
+// BIGTOP_HANDHELD_SCREEN, the handheld flavour's whole screen on a handheld
+// larger than the console): the real flavour on the private X display, fed frames drawn by the game's renderer, and after every
 // frame the window's pixels read back from the X server and compared with the
 // canvas enlarged as the window promises: each canvas pixel a scale x scale
 // square of its colour in the default palette, the picture centred, black
@@ -64,6 +65,17 @@ struct Screen {
     int windowed; // the enlargement a window gets there
     int full;     // and full screen
 };
+#ifdef BIGTOP_HANDHELD_SCREEN
+// The handheld takes the whole screen from the start: the largest whole
+// factor that fits, the picture centred.
+const Screen screens[] = {
+    {3, 640, 480, 0, 2},   // no border at all
+    {5, 720, 720, 0, 2},   // borders all round
+    {2, 1280, 720, 0, 3},  // borders left and right only
+    {4, 400, 300, 0, 1},   // a larger screen, but not twice as large
+};
+constexpr bool fullFromTheStart = true;
+#else
 // Windows leave room for panels (nine tenths of the width, 85 % of the
 // height); full screen uses all of it, and centres the picture.
 const Screen screens[] = {
@@ -72,6 +84,8 @@ const Screen screens[] = {
     {3, 640, 480, 1, 2},                         // full screen: no border at all
     {4, 400, 300, 1, 1},
 };
+constexpr bool fullFromTheStart = false;
+#endif
 
 struct Shown {
     int width = 0;
@@ -94,7 +108,7 @@ class DesktopWindow : public testing::TestWithParam<std::tuple<Screen, bool>> {
         if (displayStyle != Mono) toggleDisplayStyle(segmentTable);
         score = 0;
         bar = false;
-        fullScreen = false;
+        fullScreen = fullFromTheStart;
     }
 
     void TearDown() override
@@ -201,7 +215,7 @@ int segmentWithEdge(const std::function<int(const SDL_Rect&)>& edge)
 
 TEST_P(DesktopWindow, ShowsEveryFrameTheRendererDrew)
 {
-    showAndCompare("the first frame, windowed");
+    showAndCompare(fullFromTheStart ? "the first frame" : "the first frame, windowed");
     if (std::get<1>(GetParam())) {
         // F11, as a player presses it, between two frames.
         SDL_Event key = {};
@@ -261,10 +275,17 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<Screen, bool>>& info)
 {
     const Screen& screen = std::get<0>(info.param);
     return std::to_string(screen.width) + "x" + std::to_string(screen.height) +
-           (std::get<1>(info.param) ? "FullScreen" : "Windowed");
+           (fullFromTheStart ? "" : std::get<1>(info.param) ? "FullScreen" : "Windowed");
 }
 
+// F11 pressed or not; the handheld has no such key.
+#ifdef BIGTOP_HANDHELD_SCREEN
+const bool f11Cases[] = {false};
+#else
+const bool f11Cases[] = {false, true};
+#endif
 INSTANTIATE_TEST_SUITE_P(EveryScale, DesktopWindow,
-                         testing::Combine(testing::ValuesIn(screens), testing::Values(false, true)), nameOf);
+                         testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(f11Cases)),
+                         nameOf);
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/desktop_window.h"
+#include "platform/enlarged_screen.h"
 
 #include "assets/embedded.h"
 #include "assets/layout.h"
@@ -99,7 +99,7 @@ bool setWindowMode(bool full)
         const SDL_Color c = canvas->format->palette->colors[i];
         pixelOfIndex[i] = SDL_MapRGB(window->format, c.r, c.g, c.b);
     }
-    invalidateDesktopFrame();
+    invalidateEnlargedFrame();
     return true;
 }
 
@@ -122,25 +122,28 @@ void scaleRows(int first, int last, int scale, int left, int top)
     }
 }
 
-} // namespace
-
-SDL_Surface* openDesktopScreen()
+// The display's size before any mode is set; false when no video driver came
+// up (no display), where the window calls would crash in classic SDL.
+bool readDisplaySize()
 {
-    // No video driver came up (no display): the window calls below would
-    // crash in classic SDL, and there is nothing to open anyway.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info != nullptr) {
         desktopWidth = info->current_w;
         desktopHeight = info->current_h;
     }
-    windowScale = desktopWidth > 0 ? fittingScale(desktopWidth, desktopHeight, false) : 2;
+    return true;
+}
+
+// The canvas, and the first mode shown; null when either cannot be had.
+SDL_Surface* openCanvas(bool full)
+{
     canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, canvasWidth, canvasHeight, 8, 0, 0, 0, 0);
     if (canvas == nullptr) return nullptr;
     setDefaultPalette(canvas);
+    // The name a window list or task switcher shows, desktop and handheld.
     SDL_WM_SetCaption("Big Top Bounce", "Big Top Bounce");
-    setWindowIcon();
-    if (!setWindowMode(false)) {
+    if (!setWindowMode(full)) {
         SDL_FreeSurface(canvas);
         canvas = nullptr;
         return nullptr;
@@ -148,9 +151,30 @@ SDL_Surface* openDesktopScreen()
     return canvas;
 }
 
-void invalidateDesktopFrame() { frameOnDisplay = false; }
+} // namespace
 
-void showDesktopFrame()
+SDL_Surface* openEnlargedWindow()
+{
+    if (!readDisplaySize()) return nullptr;
+    windowScale = desktopWidth > 0 ? fittingScale(desktopWidth, desktopHeight, false) : 2;
+    setWindowIcon();
+    return openCanvas(false);
+}
+
+// [D40] A handheld's screen larger than the console's: the picture enlarged by
+// the largest whole factor that fits, as the desktop's full screen does.
+SDL_Surface* openEnlargedFullScreen()
+{
+    if (!readDisplaySize()) return nullptr;
+    if (desktopWidth <= canvasWidth && desktopHeight <= canvasHeight) return nullptr;
+    return openCanvas(true);
+}
+
+bool enlargedScreenOpen() { return canvas != nullptr; }
+
+void invalidateEnlargedFrame() { frameOnDisplay = false; }
+
+void showEnlargedFrame()
 {
     if (window == nullptr || canvas == nullptr) return;
     // Only the rows that changed since the last frame shown are enlarged and
@@ -191,16 +215,16 @@ void showDesktopFrame()
     frameOnDisplay = true;
 }
 
-void toggleDesktopFullscreen()
+void toggleEnlargedFullscreen()
 {
     if (!setWindowMode(!fullscreen)) {
         std::fprintf(stderr, "bigtop: cannot switch the display mode: %s\n", SDL_GetError());
         setWindowMode(fullscreen);
     }
-    showDesktopFrame();
+    showEnlargedFrame();
 }
 
-void closeDesktopScreen()
+void closeEnlargedScreen()
 {
     if (canvas != nullptr) SDL_FreeSurface(canvas);
     canvas = nullptr;
