@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# CPU used per second by the real desktop game in a window, in attract mode
-# and in a quiet game (started with A, never touched), at 1x and at 3x
-# enlargement: bigtop runs in a private Xvfb display sized for the factor,
+# CPU used per second by the real game in a window (or the handheld
+# flavour's whole screen), in attract mode and in a quiet game (started with
+# A, never touched), at each enlargement: bigtop runs in a private Xvfb
+# display sized for the factor,
 # and its user + system time from /proc/<pid>/stat is read over SECONDS.
 # Also prints the wakeups per second of the whole process, all threads, and
 # how late the frames that the game asked for came (BIGTOP_TIMING:
 # steps, overlay pages, autopilot moves), in whole milliseconds of SDL's clock.
 # BIGTOP is the benchmark's build of the game, bench/bigtop_timed of the bench
 # preset: the game itself keeps no such record.
+# BIGTOP_IDLE_SCREENS lists the screens as FACTOR:WIDTHxHEIGHT, by default
+# "1:400x300 3:1280x1024" (the desktop's window at 1x and 3x); for the
+# handheld flavour, its whole screen: "2:640x480 2:720x720 3:1280x720".
 #   idle_cpu.sh BIGTOP [SECONDS]
 set -euo pipefail
 bigtop=$(readlink -f "$1")
@@ -61,6 +65,7 @@ measure() {
 }
 
 for mode in attract game; do
-  measure "$mode" 1 400x300
-  measure "$mode" 3 1280x1024
+  for screen in ${BIGTOP_IDLE_SCREENS:-1:400x300 3:1280x1024}; do
+    measure "$mode" "${screen%%:*}" "${screen#*:}"
+  done
 done

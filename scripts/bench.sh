@@ -6,7 +6,8 @@
 #   start-up    the real binary's start to its first frame against the 900 ms pause (bigtop_startup_bench),
 #               on classic SDL 1.2 and on sdl12-compat
 #   idle        CPU-seconds per second in attract mode and a quiet game at 1x and 3x, and step lateness (bench/idle_cpu.sh
-#               on bigtop_timed, the game that records its lateness)
+#               on bigtop_timed, the game that records its lateness); the same for the handheld flavour on sdl12-compat
+#               at 2x (640x480, 720x720) and 3x (1280x720)
 #   latency     a key press to the window showing the catcher's move, at 1x and 3x (bench/latency.sh)
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
@@ -30,6 +31,18 @@ fi
 status=0
 bench/idle_cpu.sh build/bench/bench/bigtop_timed 10 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+if [ -e "$compat/libSDL-1.2.so.0" ]; then
+  # The handheld flavour as today's handhelds run it: sdl12-compat on SDL 2,
+  # drawing without OpenGL (here that would be Mesa's software rasteriser,
+  # which no handheld runs: theirs is a GPU).
+  echo "== the handheld flavour on sdl12-compat, its whole screen"
+  cmake --preset bench-handheld >/dev/null
+  cmake --build --preset bench-handheld >/dev/null
+  LD_LIBRARY_PATH=$compat SDL12COMPAT_OPENGL_SCALING=0 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    BIGTOP_IDLE_SCREENS="2:640x480 2:720x720 3:1280x720" bench/idle_cpu.sh build/bench-handheld/bench/bigtop_timed 10 |
+    sed 's/^/handheld /' | tee -a "$log" || status=$?
+  [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+fi
 bench/latency.sh build/bench/bigtop build/bench/bench/bigtop_latency_bench 200 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 echo "== summary"
