@@ -12,16 +12,20 @@ export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 # The workflows run in two lanes side by side, so that one lane's compiler
 # fills the time the other spends waiting on a browser, an emulator or a
 # window (the web tests use the package build's bigtop-screenshot).
-firstLane=(asan handheld arm-armel)
-secondLane=(package web fuzz arm-armhf arm-arm64)
+firstLane=(asan handheld arm-armel arm-arm64)
+secondLane=(package web fuzz arm-armhf)
 logs=build/logs
 mkdir -p "$logs" build-arm
 
-# The ARM sysroots are Debian packages to download, not work for the cores:
+# The ARM sysroots and the firmware roots (with the sources of the port's
+# libraries) are Debian packages to download, not work for the cores:
 # fetched from the start, they are ready when the ARM workflows configure
-# (make-sysroot.sh takes turns with a configure that asks too).
+# (make-sysroot.sh takes turns with a configure or build that asks too).
 for abi in armhf arm64 armel; do
-  scripts/make-sysroot.sh "$abi" "build-arm/sysroot-$abi" >"$logs/sysroot-$abi.log" 2>&1 &
+  {
+    scripts/make-sysroot.sh "$abi" "build-arm/sysroot-$abi"
+    [ "$abi" = armel ] || scripts/make-sysroot.sh "$abi" "build-arm/firmware-$abi" firmware
+  } >"$logs/sysroot-$abi.log" 2>&1 &
 done
 
 # runLane WORKFLOW...: runs them in turn, each into its log, and notes each

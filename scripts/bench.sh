@@ -43,6 +43,14 @@ if [ -e "$compat/libSDL-1.2.so.0" ]; then
     sed 's/^/handheld /' | tee -a "$log" || status=$?
   [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 fi
+if [ -e build/bench-handheld/port/sdl/bigtop-port ]; then
+  # The port's program as shipped, on the game's own SDL 1.2 subset over SDL
+  # 2 (it keeps no lateness record).
+  echo "== the handheld port over SDL 2, its whole screen"
+  SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 BIGTOP_IDLE_SCREENS="2:640x480 2:720x720 3:1280x720" \
+    bench/idle_cpu.sh build/bench-handheld/port/sdl/bigtop-port 10 | sed 's/^/port /' | tee -a "$log" || status=$?
+  [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+fi
 bench/latency.sh build/bench/bigtop build/bench/bench/bigtop_latency_bench 200 | tee -a "$log" || status=$?
 [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 echo "== summary"

@@ -8,7 +8,7 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev xvfb xauth xdotool imagemagick x11-utils
              clang clang-format clang-tidy cppcheck valgrind libclang-rt-dev libsdl1.2-compat
              dpkg-dev file lintian appstream desktop-file-utils
-             lld llvm qemu-user debian-archive-keyring zip ninja-build)
+             libsdl2-dev lld llvm qemu-user qemu-user-binfmt debian-archive-keyring zip unzip ninja-build)
 fi
 # The web flavour: emscripten builds it, node runs the replays, python3 serves the page.
 case "${1:-}" in --tests | --web) packages+=(emscripten nodejs python3) ;; esac

@@ -26,20 +26,30 @@
 # (libsdl1.2-dev, libmad0-dev) are no problem. Downloads and package lists
 # are kept in BIGTOP_SYSROOT_CACHE (default ~/.cache/bigtop-sysroot). A
 # second run of the same script does nothing; remove DIR to make it again.
+#
+# make-sysroot.sh armhf|arm64 DIR firmware: instead a Debian 11 root that
+# stands for a handheld's firmware, which has SDL 2 but no SDL 1.2: the C
+# library, SDL 2 with all it loads to open a window, SDL 2's headers (the
+# port's SDL 1.2 subset is compiled against them), and no SDL 1.2 or
+# SDL_mixer at all. qemu runs the port's program on it.
 set -euo pipefail
 
 usage() {
   echo "usage: $0 armhf|arm64|armel DIR" >&2
+  echo "       $0 armhf|arm64 DIR firmware" >&2
   exit 2
 }
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$3" = firmware ]; } || usage
 arch=$1
+firmware=${3:-}
 case "$arch" in
   armhf) triplet=arm-linux-gnueabihf ;;
   arm64) triplet=aarch64-linux-gnu ;;
   armel) triplet=arm-linux-gnueabi ;;
   *) usage ;;
 esac
+# armel has no port zip, so no firmware to stand for.
+[ -z "$firmware" ] || [ "$arch" != armel ] || usage
 mkdir -p "$2"
 dir=$(cd "$2" && pwd)
 # One maker at a time per sysroot: the test command fetches them in the
@@ -54,9 +64,10 @@ fi
 
 # The first line of the stamp: the architecture and this script's own hash,
 # which holds every package choice below. cmake/cross-debian.cmake reads it
-# to tell a current sysroot from a stale one without running this script.
+# to tell a current sysroot from a stale one without running this script; a
+# firmware root's line says so after them, so it never passes for a sysroot.
 stamp="$dir/.bigtop-sysroot"
-want="$arch $(sha256sum <"$0" | cut -c1-16)"
+want="$arch $(sha256sum <"$0" | cut -c1-16)${firmware:+ firmware}"
 if [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$want" ]; then
   exit 0
 fi
@@ -85,6 +96,12 @@ else
   devPackages+=("${cRuntimeDev[@]}")
   crossPackages=()
 fi
+if [ -n "$firmware" ]; then
+  # SDL 2 as apt installs it (the C library comes with it), and SDL 2's
+  # headers, which the port's SDL 1.2 subset is compiled against.
+  runtimePackages=(libsdl2-2.0-0)
+  devPackages=(libsdl2-dev)
+fi
 
 # The mirror the host's own Debian packages come from (the entry of its
 # release's main suite), unless BIGTOP_DEBIAN_MIRROR names one.
@@ -101,11 +118,14 @@ cacheRoot=${BIGTOP_SYSROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/bigtop-sysroot
 
 # useState NAME ARCH SUITE...: a private apt state in the cache for those
 # suites of the mirror and that one architecture; sets cache and aptOptions.
+# One maker at a time uses a state (a sysroot and a firmware root share it).
 useState() {
   local name=$1 stateArch=$2 suite
   shift 2
   cache=$cacheRoot/$name
   mkdir -p "$cache/lists/partial" "$cache/archives/partial" "$cache/debs" "$cache/parts"
+  exec 8>"$cache.lock"
+  flock 8
   touch "$cache/status"
   for suite in "$@"; do echo "deb [signed-by=$keyring] $mirror $suite main"; done >"$cache/sources.list"
   aptOptions=(
@@ -186,6 +206,15 @@ if [ ${#crossPackages[@]} -gt 0 ]; then
 fi
 while IFS= read -r file; do dpkg-deb -x "$file" "$work"; done <"$work.debs"
 rm "$work.debs"
+if [ -n "$firmware" ]; then
+  # The firmware stands for a handheld without SDL 1.2: a port that runs
+  # here brings its own.
+  strays=$(cd "$work" && find . \( -name 'libSDL-1.2*' -o -name 'libSDL_mixer*' \) | LC_ALL=C sort | paste -sd ' ')
+  if [ -n "$strays" ]; then
+    echo "the $arch firmware root would hold SDL 1.2 or SDL_mixer: $strays" >&2
+    exit 1
+  fi
+fi
 
 # Absolute symlinks (/lib/ld-linux.so.3 -> /lib/arm-linux-gnueabi/...) would
 # point into the host: make them relative inside the tree.
@@ -202,4 +231,8 @@ latest=$(find "$work" -type f ! -name .bigtop-sysroot -printf '%T@\n' | sort -n 
 find "$work" \( -type d -o -type l -o -name .bigtop-sysroot \) -exec touch -h -d "@$latest" {} +
 rm -rf "$dir"
 mv "$work" "$dir"
-echo "sysroot for $arch ($triplet) in $dir: $(($(wc -l <"$dir/.bigtop-sysroot") - 1)) packages"
+if [ -n "$firmware" ]; then
+  echo "firmware root for $arch ($triplet) in $dir: $(($(wc -l <"$dir/.bigtop-sysroot") - 1)) packages"
+else
+  echo "sysroot for $arch ($triplet) in $dir: $(($(wc -l <"$dir/.bigtop-sysroot") - 1)) packages"
+fi

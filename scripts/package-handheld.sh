@@ -10,8 +10,10 @@
 #   launcher bigtop.sh, an icon and README.txt (installing, buttons, scores);
 # - for armhf and arm64, bigtop-port-ABI.zip laid out as port managers such
 #   as PortMaster install ports: the launcher "Big Top Bounce.sh" beside the
-#   folder bigtop/, which holds the same files with port.json, a screenshot
-#   and the licence.
+#   folder bigtop/, which holds the same files with port.json, a screenshot,
+#   the pad's key map bigtop.gptk and the licence; its program is the
+#   build's bigtop-port, on the game's own SDL 1.2 subset over the firmware's
+#   SDL 2 (today's firmwares have no SDL 1.2).
 # Same sources, same bytes: fixed names, modes, owners, order and times (the
 # last commit's, or SOURCE_DATE_EPOCH).
 set -euo pipefail
@@ -28,7 +30,9 @@ else
     build=build-handheld-$abi
     cmake --no-warn-unused-cli -S . -B "$build" --toolchain "cmake/toolchain-$abi.cmake" -DCMAKE_BUILD_TYPE=Release \
       -DBIGTOP_HANDHELD=ON -DBIGTOP_TESTS=OFF -DBIGTOP_WERROR=ON >/dev/null
-    cmake --build "$build" --target bigtop -j"$jobs"
+    targets=(bigtop)
+    [ "$abi" = armel ] || targets+=(bigtop-port)
+    cmake --build "$build" --target "${targets[@]}" -j"$jobs"
     builds+=("$build")
   done
 fi
@@ -66,12 +70,8 @@ for build in "${builds[@]}"; do
       ;;
   esac
   portNote=
-  [ -z "$portArch" ] || portNote="  Or as a port: bigtop-port-$abi.zip holds \"Big Top Bounce.sh\" beside this
-  folder, as port managers such as PortMaster lay out ports. Unzip it into
-  the system's ports folder (where the other ports' scripts are, for example
-  roms/ports) and start \"Big Top Bounce\" from the ports menu; a port
-  manager that installs ports from a zip takes it as it is.
-"
+  [ -z "$portArch" ] || portNote="  Or as a port, on the firmwares of today's handhelds (which have SDL 2
+  only): see \"As a port\" below."
   portNote=${portNote%$'\n'}
 
   rm -rf "${stage:?}"/*
@@ -81,8 +81,11 @@ for build in "${builds[@]}"; do
   chmod 755 "$folder/bigtop"
   install -m 755 dist/handheld/bigtop.sh "$folder/bigtop.sh"
   install -m 644 dist/icons/bigtop-32.png "$folder/bigtop.png"
-  abi=$abi runsOn=$runsOn program=$program portNote=$portNote awk '
+  portSection=
+  [ -z "$portArch" ] || portSection=$(sed "s/@ABI@/$abi/g" dist/handheld/README-port.txt)
+  abi=$abi runsOn=$runsOn program=$program portNote=$portNote portSection=$portSection awk '
     /^@PORT_NOTE@$/ { if (ENVIRON["portNote"] != "") print ENVIRON["portNote"]; next }
+    /^@PORT_SECTION@$/ { if (ENVIRON["portSection"] != "") print ENVIRON["portSection"]; next }
     {
       gsub(/@ABI@/, ENVIRON["abi"]); gsub(/@RUNS_ON@/, ENVIRON["runsOn"]); gsub(/@PROGRAM@/, ENVIRON["program"])
       print
@@ -96,8 +99,14 @@ for build in "${builds[@]}"; do
   [ -n "$portArch" ] || continue
   sed "s/@ARCH@/$portArch/" dist/handheld/port.json.in >"$folder/port.json"
   install -m 644 docs/play-colour.png "$folder/screenshot.png"
+  install -m 644 dist/handheld/bigtop.gptk "$folder/bigtop.gptk"
   mkdir -m 755 "$folder/licenses"
   install -m 644 dist/copyright "$folder/licenses/copyright"
+  [ -f "$build/port/sdl/bigtop-port" ] || { echo "no $build/port/sdl/bigtop-port: build the bigtop-port target" >&2; exit 1; }
+  llvm-strip -o "$folder/bigtop" "$build/port/sdl/bigtop-port"
+  chmod 755 "$folder/bigtop"
+  # Every ELF file of the port against what a firmware has.
+  scripts/check-arm-binary.sh --port "$folder" "$abi"
   if [ "$abi" = armhf ]; then
     portBits='  export PORT_32BIT="Y" # a 32-bit program: the system sets up its 32-bit side'
   else

@@ -38,9 +38,9 @@ bool takeFlavourKey(const SDL_keysym&) { return false; }
 ButtonSet readFlavourJoystick() { return joystickIsHandheldDevice ? readJoystickButtons() : 0; }
 
 // [D25] No window-system connection to wait on: short sleeps, so that a key
-// is seen within 4 ms (a quarter of a frame at 60 Hz). Each wake pumps SDL 2's
-// events under sdl12-compat, which costs more than the sleep saves below that.
-constexpr int32_t restSliceMs = 4;
+// is seen within 8 ms (half a frame at 60 Hz). Each wake pumps SDL 2's
+// events, the most of what a still picture costs a battery.
+constexpr int32_t restSliceMs = 8;
 void waitForInput(int32_t ms) { SDL_Delay(static_cast<uint32_t>(ms < restSliceMs ? ms : restSliceMs)); }
 
 void presentFrame()

@@ -1,6 +1,8 @@
-// The subset of SDL 1.2 this game uses, for the browser: 8-bit palettised
-// software surfaces with SDL 1.2's rules for palettes, colour keys, fills,
-// clipped blits with nearest-colour translation and surface conversion.
+// The subset of SDL 1.2 this game uses, for the browser and the handheld
+// port over SDL 2 (port/sdl): 8-bit palettised software surfaces with SDL
+// 1.2's rules for palettes, colour keys, fills, clipped blits with
+// nearest-colour translation and surface conversion; and, for the port's
+// enlarged picture, a 32-bit screen the game writes itself.
 #include "platform/default_palette.h"
 #include "websdl.h"
 
@@ -181,6 +183,47 @@ bool intersectRects(const SDL_Rect* a, const SDL_Rect* b, SDL_Rect* result)
     return right > left && bottom > top;
 }
 
+// The 32-bit screen of an enlarged picture: 0x00RRGGBB pixels, no palette.
+SDL_Surface* newTrueColourScreen(int width, int height)
+{
+    auto* surface = static_cast<SDL_Surface*>(std::calloc(1, sizeof(SDL_Surface)));
+    auto* format = static_cast<SDL_PixelFormat*>(std::calloc(1, sizeof(SDL_PixelFormat)));
+    void* pixels = width > 0 && height > 0 ? std::calloc(static_cast<size_t>(width) * height, 4) : nullptr;
+    if (surface == nullptr || format == nullptr || pixels == nullptr) {
+        std::free(surface);
+        std::free(format);
+        std::free(pixels);
+        webSetError("Out of memory");
+        return nullptr;
+    }
+    format->BitsPerPixel = 32;
+    format->BytesPerPixel = 4;
+    format->Rshift = 16;
+    format->Gshift = 8;
+    format->Rmask = 0xff0000;
+    format->Gmask = 0xff00;
+    format->Bmask = 0xff;
+    format->Aloss = 8;
+    format->alpha = SDL_ALPHA_OPAQUE;
+    surface->format = format;
+    surface->w = width;
+    surface->h = height;
+    surface->pitch = static_cast<Uint16>(width * 4);
+    surface->pixels = pixels;
+    surface->clip_rect = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    surface->refcount = 1;
+    return surface;
+}
+
+void freeScreen(SDL_Surface* surface)
+{
+    std::free(surface->pixels);
+    freeFormat(surface->format);
+    std::free(surface->map);
+    std::free(surface);
+    ++paletteEpoch;
+}
+
 } // namespace
 
 SDL_Surface* webScreen() { return screen; }
@@ -192,24 +235,29 @@ void webCloseScreen()
     if (screen == nullptr) return;
     SDL_Surface* closing = screen;
     screen = nullptr;
-    SDL_FreeSurface(closing);
+    freeScreen(closing);
 }
 
-SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
+// The handheld port opens its SDL 2 screen around this one (port/sdl), and
+// builds it under another name.
+#ifndef WEBSDL_SET_VIDEO_MODE
+#define WEBSDL_SET_VIDEO_MODE SDL_SetVideoMode
+#endif
+SDL_Surface* WEBSDL_SET_VIDEO_MODE(int width, int height, int bpp, Uint32 flags)
 {
     if ((SDL_WasInit(SDL_INIT_VIDEO)) == 0) {
         webSetError("Video subsystem has not been initialized");
         return nullptr;
     }
-    if (bpp != 8) {
-        webSetError("Only 8-bit screens here");
+    if (bpp != 8 && bpp != 32) {
+        webSetError("Only 8-bit and 32-bit screens here");
         return nullptr;
     }
     webCloseScreen();
-    screen = newSurface(width, height, nullptr, 0);
+    screen = bpp == 8 ? newSurface(width, height, nullptr, 0) : newTrueColourScreen(width, height);
     if (screen == nullptr) return nullptr;
-    screen->flags = flags & SDL_NOFRAME;
-    setDefaultPalette(screen->format->palette);
+    screen->flags = flags & (SDL_NOFRAME | SDL_FULLSCREEN);
+    if (bpp == 8) setDefaultPalette(screen->format->palette);
     ++paletteEpoch;
     return screen;
 }
@@ -296,7 +344,8 @@ int SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key)
 
 Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g, const Uint8 b)
 {
-    return format->palette != nullptr ? nearestColour(format->palette, r, g, b) : 0;
+    if (format->palette == nullptr) return (Uint32{r} << format->Rshift) | (Uint32{g} << format->Gshift) | b;
+    return nearestColour(format->palette, r, g, b);
 }
 
 void SDL_GetRGB(Uint32 pixel, const SDL_PixelFormat* const format, Uint8* r, Uint8* g, Uint8* b)
