@@ -19,14 +19,16 @@ char errorText[256] = "";
 void* library = nullptr;
 
 // The functions, named as SDL 2 names them, each a pointer of its own type.
-#define SDL2_FUNCTIONS(X)                                                                                             \
-    X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_GetTicks) X(SDL_Delay) X(SDL_GetDesktopDisplayMode)                  \
-    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_CreateRenderer) X(SDL_DestroyRenderer)        \
-    X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)         \
-    X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_SetRenderDrawColor) X(SDL_ShowCursor)              \
-    X(SDL_PollEvent) X(SDL_NumJoysticks) X(SDL_JoystickOpen) X(SDL_JoystickClose) X(SDL_JoystickNumButtons)            \
-    X(SDL_JoystickGetButton) X(SDL_JoystickUpdate) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)                      \
+// clang-format off
+#define SDL2_FUNCTIONS(X) \
+    X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_GetTicks) X(SDL_Delay) X(SDL_GetDesktopDisplayMode) \
+    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_CreateRenderer) X(SDL_DestroyRenderer) \
+    X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture) \
+    X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_SetRenderDrawColor) X(SDL_ShowCursor) \
+    X(SDL_PollEvent) X(SDL_NumJoysticks) X(SDL_JoystickOpen) X(SDL_JoystickClose) X(SDL_JoystickNumButtons) \
+    X(SDL_JoystickGetButton) X(SDL_JoystickUpdate) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) \
     X(SDL_PauseAudioDevice) X(SDL_LockAudioDevice) X(SDL_UnlockAudioDevice)
+// clang-format on
 
 struct Functions {
 #define DECLARE(name) decltype(&::name) name;
@@ -88,7 +90,7 @@ bool load()
         return false;
     }
 #define TAKE(name)                                                                                                     \
-    f.name = reinterpret_cast<decltype(f.name)>(dlsym(library, #name));                                               \
+    f.name = reinterpret_cast<decltype(f.name)>(dlsym(library, #name));                                                \
     if (f.name == nullptr) {                                                                                           \
         setError("SDL 2 lacks " #name, "");                                                                            \
         dlclose(library);                                                                                              \

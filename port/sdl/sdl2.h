@@ -31,7 +31,15 @@ void showCursor(bool shown);
 
 // An input event in SDL 1.2's terms.
 struct Event {
-    enum Type : uint8_t { None, Quit, KeyDown, KeyUp, Expose, JoyButtonDown, JoyButtonUp } type;
+    enum Type : uint8_t {
+        None,
+        Quit,
+        KeyDown,
+        KeyUp,
+        Expose,
+        JoyButtonDown,
+        JoyButtonUp
+    } type;
     int key;      // SDL 1.2's SDLKey for key events, else the button
     uint16_t mod; // SDL 1.2's modifiers, which are SDL 2's
 };

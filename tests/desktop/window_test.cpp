@@ -1,9 +1,8 @@
 // What the desktop window really shows (and, built with
 // BIGTOP_HANDHELD_SCREEN, the handheld flavour's whole screen on a handheld
-// larger than the console): the real flavour on the private X display, fed frames drawn by the game's renderer, and after every
-// frame the window's pixels read back from the X server and compared with the
-// canvas enlarged as the window promises: each canvas pixel a scale x scale
-// square of its colour in the default palette, the picture centred, black
+// larger than the console): the real flavour on the private X display, fed frames drawn by the game's renderer, and
+// after every frame the window's pixels read back from the X server and compared with the canvas enlarged as the window
+// promises: each canvas pixel a scale x scale square of its colour in the default palette, the picture centred, black
 // around it in full screen. Every scale (one X display each) and both window
 // modes; the frames change one figure, blink it back, touch the first and
 // last rows and columns, and switch the whole picture.
@@ -69,10 +68,10 @@ struct Screen {
 // The handheld takes the whole screen from the start: the largest whole
 // factor that fits, the picture centred.
 const Screen screens[] = {
-    {3, 640, 480, 0, 2},   // no border at all
-    {5, 720, 720, 0, 2},   // borders all round
-    {2, 1280, 720, 0, 3},  // borders left and right only
-    {4, 400, 300, 0, 1},   // a larger screen, but not twice as large
+    {3, 640, 480, 0, 2},  // no border at all
+    {5, 720, 720, 0, 2},  // borders all round
+    {2, 1280, 720, 0, 3}, // borders left and right only
+    {4, 400, 300, 0, 1},  // a larger screen, but not twice as large
 };
 constexpr bool fullFromTheStart = true;
 #else
@@ -275,7 +274,9 @@ std::string nameOf(const testing::TestParamInfo<std::tuple<Screen, bool>>& info)
 {
     const Screen& screen = std::get<0>(info.param);
     return std::to_string(screen.width) + "x" + std::to_string(screen.height) +
-           (fullFromTheStart ? "" : std::get<1>(info.param) ? "FullScreen" : "Windowed");
+           (fullFromTheStart          ? ""
+            : std::get<1>(info.param) ? "FullScreen"
+                                      : "Windowed");
 }
 
 // F11 pressed or not; the handheld has no such key.
@@ -285,7 +286,6 @@ const bool f11Cases[] = {false};
 const bool f11Cases[] = {false, true};
 #endif
 INSTANTIATE_TEST_SUITE_P(EveryScale, DesktopWindow,
-                         testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(f11Cases)),
-                         nameOf);
+                         testing::Combine(testing::ValuesIn(screens), testing::ValuesIn(f11Cases)), nameOf);
 
 } // namespace
