@@ -21,9 +21,10 @@ here=$(dirname "$(readlink -f "$0")")
 . "$here/needs.sh"
 . "$here/../../scripts/private-display.sh"
 needTools Xvfb xdotool xwininfo import convert unzip ps
+# Display numbers of its own per ABI: the two ABIs' runs may overlap.
 case "$abi" in
-  arm64) deviceArch=aarch64 ;;
-  armhf) deviceArch=armhf ;;
+  arm64) deviceArch=aarch64 firstDisplay=300 ;;
+  armhf) deviceArch=armhf firstDisplay=360 ;;
   *) echo "firmware.sh: no port for $abi"; exit 2 ;;
 esac
 if ! binfmt=$("$here/../../scripts/qemu-binfmt.sh" "$abi" 2>&1); then
@@ -111,7 +112,7 @@ startPort() {
   layout=$1
   local script=$2 size=$3
   stopOwnDisplay
-  startPrivateDisplay 140 "$size"
+  startPrivateDisplay "$firstDisplay" "$size"
   record=$work/$layout.record
   : >"$control/calls"
   (cd / && BIGTOP_RECORD=$record XDG_DATA_HOME=$work/xdg QEMU_LD_PREFIX=$firmware SDL_AUDIODRIVER=dummy \
