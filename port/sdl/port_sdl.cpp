@@ -1,6 +1,6 @@
 // The subset of SDL 1.2 this game's handheld flavour uses, over the
 // firmware's SDL 2 (sdl2.cpp): start-up, errors, the clock, the screen,
-// events, the keyboard, joystick 0. The surfaces are the page's SDL 1.2
+// events and the keyboard. The surfaces are the page's SDL 1.2
 // subset (web/sdl/video.cpp), with SDL 1.2's software rules.
 #include "sdl2.h"
 #include "websdl.h"
@@ -22,9 +22,6 @@ int queueCount = 0;
 bool screenOpen = false;
 std::vector<Uint32> screenPixels;
 char caption[128] = "";
-// Stands for SDL 1.2's joystick: the port opens joystick 0 alone.
-struct PortJoystick {
-} joystickHandle;
 
 void takeBackendError() { webSetError(sdl2::lastError()); }
 
@@ -53,11 +50,6 @@ void pump()
             keyState[in.key] = out.key.state;
             break;
         case sdl2::Event::Expose: out.type = SDL_VIDEOEXPOSE; break;
-        case sdl2::Event::JoyButtonDown:
-        case sdl2::Event::JoyButtonUp:
-            out.type = in.type == sdl2::Event::JoyButtonDown ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-            out.jbutton.button = static_cast<Uint8>(in.key);
-            break;
         case sdl2::Event::None: continue;
         }
         push(out);
@@ -95,9 +87,13 @@ extern "C" {
 // Defined in video.cpp: closes the screen.
 void webCloseScreen();
 
+// [D41] SDL 2's joysticks are never started: today's pads reach the game as
+// keys (the port manager's gptokeyb), and read as joysticks too they would
+// press other buttons. (SDL 2.0.14 also crashes leaving its joystick
+// subsystem under qemu.) The joystick "starts", and opens none.
 int SDL_Init(Uint32 flags)
 {
-    if (!sdl2::init(flags & (SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK))) {
+    if (!sdl2::init(flags & (SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO))) {
         takeBackendError();
         return -1;
     }
@@ -219,25 +215,16 @@ Uint8* SDL_GetKeyState(int* count)
     return keyState;
 }
 
-SDL_Joystick* SDL_JoystickOpen(int index)
+SDL_Joystick* SDL_JoystickOpen(int)
 {
-    if ((initialised & SDL_INIT_JOYSTICK) == 0 || !sdl2::joystickOpen(index)) return nullptr;
-    return reinterpret_cast<SDL_Joystick*>(&joystickHandle);
+    webSetError("The port reads the pad as keys");
+    return nullptr;
 }
 
-int SDL_JoystickNumButtons(SDL_Joystick* joystick) { return joystick != nullptr ? sdl2::joystickButtons() : 0; }
-
-Uint8 SDL_JoystickGetButton(SDL_Joystick* joystick, int button)
-{
-    return joystick != nullptr && sdl2::joystickButton(button) ? 1 : 0;
-}
-
-// SDL 2 reads the joystick when asked for a button.
+// Never asked of a joystick that is not there; nothing is held.
+int SDL_JoystickNumButtons(SDL_Joystick*) { return 0; }
+Uint8 SDL_JoystickGetButton(SDL_Joystick*, int) { return 0; }
 void SDL_JoystickUpdate(void) {}
-
-void SDL_JoystickClose(SDL_Joystick* joystick)
-{
-    if (joystick != nullptr) sdl2::joystickClose();
-}
+void SDL_JoystickClose(SDL_Joystick*) {}
 
 } // extern "C"

@@ -25,8 +25,7 @@ void* library = nullptr;
     X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_CreateRenderer) X(SDL_DestroyRenderer) \
     X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture) \
     X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_SetRenderDrawColor) X(SDL_ShowCursor) \
-    X(SDL_PollEvent) X(SDL_NumJoysticks) X(SDL_JoystickOpen) X(SDL_JoystickClose) X(SDL_JoystickNumButtons) \
-    X(SDL_JoystickGetButton) X(SDL_JoystickUpdate) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) \
+    X(SDL_PollEvent) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) \
     X(SDL_PauseAudioDevice) X(SDL_LockAudioDevice) X(SDL_UnlockAudioDevice)
 // clang-format on
 
@@ -44,7 +43,6 @@ int screenWidth = 0;
 int screenHeight = 0;
 std::vector<char> title;
 
-SDL_Joystick* joystick = nullptr;
 SDL_AudioDeviceID audioDevice = 0;
 void (*mixer)(int16_t*, int) = nullptr;
 
@@ -118,7 +116,6 @@ void quit()
 {
     if (library == nullptr) return;
     closeAudio();
-    joystickClose();
     closeScreen();
     f.SDL_Quit();
 }
@@ -213,35 +210,10 @@ bool pollEvent(Event& event)
             if (in.window.event != SDL_WINDOWEVENT_EXPOSED) continue;
             event = {Event::Expose, 0, 0};
             return true;
-        case SDL_JOYBUTTONDOWN: event = {Event::JoyButtonDown, in.jbutton.button, 0}; return true;
-        case SDL_JOYBUTTONUP: event = {Event::JoyButtonUp, in.jbutton.button, 0}; return true;
         default: continue;
         }
     }
     return false;
-}
-
-bool joystickOpen(int index)
-{
-    if (library == nullptr || index >= f.SDL_NumJoysticks()) return false;
-    joystickClose();
-    joystick = f.SDL_JoystickOpen(index);
-    return joystick != nullptr;
-}
-
-int joystickButtons() { return joystick != nullptr ? f.SDL_JoystickNumButtons(joystick) : 0; }
-
-bool joystickButton(int button)
-{
-    if (joystick == nullptr) return false;
-    f.SDL_JoystickUpdate();
-    return f.SDL_JoystickGetButton(joystick, button) != 0;
-}
-
-void joystickClose()
-{
-    if (joystick != nullptr) f.SDL_JoystickClose(joystick);
-    joystick = nullptr;
 }
 
 bool openAudio(int rate, int samples, void (*mix)(int16_t*, int))

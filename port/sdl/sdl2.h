@@ -12,7 +12,7 @@ namespace sdl2 {
 bool load();
 const char* lastError();
 
-// SDL 2's init flags are SDL 1.2's for timer, audio, video and joystick.
+// SDL 2's init flags are SDL 1.2's for timer, audio and video.
 bool init(uint32_t flags);
 void quit();
 uint32_t ticks();
@@ -36,20 +36,13 @@ struct Event {
         Quit,
         KeyDown,
         KeyUp,
-        Expose,
-        JoyButtonDown,
-        JoyButtonUp
+        Expose
     } type;
-    int key;      // SDL 1.2's SDLKey for key events, else the button
+    int key;      // SDL 1.2's SDLKey
     uint16_t mod; // SDL 1.2's modifiers, which are SDL 2's
 };
 // The next event, if any, after pumping SDL 2's queue.
 bool pollEvent(Event& event);
-
-bool joystickOpen(int index);
-int joystickButtons();
-bool joystickButton(int button);
-void joystickClose();
 
 // 16-bit mono at `rate`; `mix` fills `count` samples on the audio thread.
 bool openAudio(int rate, int samples, void (*mix)(int16_t* out, int count));

@@ -80,6 +80,7 @@ keyFor() {
   key=$(sed -n "s/^$1 *= *\\([^ ]*\\) *\$/\\1/p" "$gamedir/bigtop.gptk")
   case "$key" in
     esc) echo Escape ;;
+    up | down | left | right) echo "${key^}" ;;
     "") fail "bigtop.gptk maps nothing to $1" ;;
     *) echo "$key" ;;
   esac
@@ -115,7 +116,9 @@ startPort() {
   startPrivateDisplay "$firstDisplay" "$size"
   record=$work/$layout.record
   : >"$control/calls"
-  (cd / && BIGTOP_RECORD=$record XDG_DATA_HOME=$work/xdg QEMU_LD_PREFIX=$firmware SDL_AUDIODRIVER=dummy \
+  # SDL 2's disk driver keeps what the game's mixer played.
+  (cd / && BIGTOP_RECORD=$record XDG_DATA_HOME=$work/xdg QEMU_LD_PREFIX=$firmware SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE=$work/$layout.audio SDL_DISKAUDIODELAY=20 \
     exec bash "$script" </dev/null >"$work/$layout.out" 2>&1) &
   launcher=$!
   local until=$((SECONDS + 90))
@@ -144,6 +147,9 @@ launcherFinished() {
     sleep 0.1
   done
   wait "$launcher" || fail "the launcher's exit status is $?"
+  local out
+  out=$(cat "$work/$layout.out")
+  [[ "$out" != *"Segmentation fault"* && "$out" != *"core dumped"* ]] || fail "the game crashed: $out"
   launcher=""
   game=""
   local calls
@@ -167,6 +173,14 @@ waitFor attract 30 isPixel attract 300 60 219,219,255 || fail "the title page do
 # The entry's "HIGH SCORES" over the finished game: Start in attract mode
 # would have left instead.
 hold "$(keyFor a)" 12
+hold "$(keyFor right)" 6
+hold "$(keyFor left)" 2
+# The game's first step clicks: the mixer is heard through SDL 2.
+until=$((SECONDS + 20))
+until grep -q -a -P '[^\x00]' "$work/arkos.audio"; do
+  [ "$SECONDS" -lt "$until" ] || fail "the game played no sound through SDL 2"
+  sleep 0.2
+done
 hold "$(keyFor start)" 8
 waitFor entry 20 isPixel entry 174 40 0,0,170 || fail "Game A and its end did not open the initials entry"
 before=$(od -An -c -N3 "$gamedir/score.dat")
