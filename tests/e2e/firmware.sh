@@ -99,14 +99,6 @@ pixel() {
 }
 screenPixel() { convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 isPixel() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
-waitFor() {
-  local name=$1 until=$((SECONDS + $2))
-  shift 2
-  while shot "$name"; ! "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.2
-  done
-}
 
 # startPort LAYOUT SCRIPT SIZE: the launcher as the ports menu starts it.
 startPort() {

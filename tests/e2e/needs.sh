@@ -41,3 +41,15 @@ readHeld() {
     sleep 0.02
   done
 }
+
+# waitFor SHOT SECONDS CHECK...: takes shot SHOT (the script's `shot`) again
+# and again until CHECK passes; fails after SECONDS. Polls instead of
+# sleeping a fixed time.
+waitFor() {
+  local name=$1 until=$((SECONDS + $2))
+  shift 2
+  while shot "$name"; ! "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}

@@ -80,16 +80,6 @@ countChanges() {
 differs() { countChanges "$1" "$2" "$4"; [ "$changed" != 0 ] || fail "$3"; }
 isPixel() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
 changedFrom() { countChanges "$1" "$2" "$3"; [ "$changed" != 0 ]; }
-# waitFor SHOT SECONDS CHECK...: takes shot SHOT again and again until CHECK
-# passes; fails after SECONDS. Polls instead of sleeping a fixed time.
-waitFor() {
-  local name=$1 until=$((SECONDS + $2))
-  shift 2
-  while shot "$name"; ! "$@"; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
 
 # The first page shows once the start-up pause is over.
 waitFor attract 15 isPixel attract 300 60 219,219,255 || fail "no mono display window"  # as the screen shows it
