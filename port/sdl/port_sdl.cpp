@@ -1,4 +1,4 @@
-// The subset of SDL 1.2 this game's handheld flavour uses, over the
+// [D42] The subset of SDL 1.2 this game's handheld flavour uses, over the
 // firmware's SDL 2 (sdl2.cpp): start-up, errors, the clock, the screen,
 // events and the keyboard. The surfaces are the page's SDL 1.2
 // subset (web/sdl/video.cpp), with SDL 1.2's software rules.
@@ -168,7 +168,8 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
         webCloseScreen();
         return nullptr;
     }
-    screenPixels.assign(static_cast<size_t>(width) * height, 0);
+    // An 8-bit screen is shown through its palette, in a picture of its own.
+    screenPixels.assign(bpp == 8 ? static_cast<size_t>(width) * height : 0, 0);
     return screen;
 }
 
@@ -178,7 +179,8 @@ int SDL_Flip(SDL_Surface*)
     return 0;
 }
 
-// The whole screen is sent whatever the rectangle: SDL 2 shows whole frames.
+// [D42] The whole screen is sent whatever the rectangle: SDL 2 shows whole
+// frames.
 void SDL_UpdateRect(SDL_Surface*, Sint32, Sint32, Uint32, Uint32) { presentScreen(); }
 
 void SDL_PumpEvents(void) { pump(); }

@@ -40,6 +40,7 @@ void recordButtons(ButtonSet held)
     std::fflush(recordFile);
 }
 
+// [D23] The keyboard on the 19 buttons, on the desktop and the handheld.
 int buttonOfKey(SDLKey key)
 {
     for (const KeyBinding& binding : keyBindings) {
@@ -103,6 +104,7 @@ void closeJoystick()
     joystickIsHandheldDevice = false;
 }
 
+// [D38] BIGTOP_RECORD=path: the session record, on the desktop and the handheld.
 void openRecord()
 {
     const char* path = std::getenv("BIGTOP_RECORD");

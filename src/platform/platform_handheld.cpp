@@ -14,6 +14,7 @@ void startMedia()
     openRecord();
 }
 
+// [D40] A screen larger than the console's shows the picture enlarged.
 SDL_Surface* openScreen()
 {
     screenSurface = openEnlargedFullScreen();
