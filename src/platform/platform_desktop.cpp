@@ -10,12 +10,18 @@
 
 #include <X11/XKBlib.h>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // Set when we chose the video driver ourselves, so the launcher gets the
 // environment exactly as the game did.
 bool videoDriverChosenHere = false;
+constexpr std::pair<const char*, const char*> softwareRenderHints[] = {{"SDL_RENDER_DRIVER", "software"},
+                                                                       {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
+std::vector<std::string> renderHintsChosenHere;
 
 // [D23] A gamepad that is not the handheld's own 19-button device: face buttons,
 // shoulders, back/start, and the hat or the first two axes as the stick.
@@ -112,6 +118,15 @@ void startMedia()
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
         setenv("SDL_VIDEODRIVER", "x11", 1);
         videoDriverChosenHere = true;
+        // [D29] On sdl12-compat, SDL 2 would show the window, then destroy it
+        // for an OpenGL one when it picks a renderer: a window that flashes up
+        // twice. The picture comes enlarged already, so SDL 2's software path
+        // over X11 is all it needs. Classic SDL reads neither name.
+        for (const auto& [name, value] : softwareRenderHints) {
+            if (std::getenv(name) != nullptr) continue;
+            setenv(name, value, 1);
+            renderHintsChosenHere.emplace_back(name);
+        }
     }
     // [D28] No SDL_INIT_TIMER: classic SDL's timer thread wakes a thousand
     // times a second, and the clock and delays work without it.
@@ -134,6 +149,8 @@ void stopMedia()
     closeRecord();
     if (videoDriverChosenHere) unsetenv("SDL_VIDEODRIVER");
     videoDriverChosenHere = false;
+    for (const std::string& hint : renderHintsChosenHere) unsetenv(hint.c_str());
+    renderHintsChosenHere.clear();
 }
 
 void presentFrame()

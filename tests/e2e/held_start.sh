@@ -7,12 +7,13 @@
 set -euo pipefail
 bigtop=$(readlink -f "$1")
 . "$(dirname "$(readlink -f "$0")")/needs.sh"
-needTools Xvfb xdotool import convert compare xwininfo
+needTools Xvfb xev xprop stdbuf xdotool import convert compare xwininfo
 
 work=$(mktemp -d)
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
   xdotool keyup Escape a 2>/dev/null || true
+  stopWatchingMaps
   stopOwnDisplay
   if [ "${keep:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
@@ -25,17 +26,12 @@ useTestDisplay
 
 # No score.dat: with the built-in table a game ended at 0 earns no place, so
 # its end leads straight to the ten-second hold.
+watchWindowMaps || fail "could not watch the display's windows"
 launched=$(nowMs)
 record="$work/session.replay"
 (cd "$work" && BIGTOP_RECORD="$record" SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
 
-wid=""
-until [ -n "$wid" ]; do
-  running || fail "the game ended before its window showed: $(cat "$work/stderr")"
-  [ $(($(nowMs) - launched)) -lt 15000 ] || fail "no window titled Big Top Bounce"
-  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | sed -n 1p || true)
-  [ -n "$wid" ] || sleep 0.05
-done
+gameWindow 15 || fail "the game showed no window: $(cat "$work/stderr")"
 xdotool mousemove --window "$wid" 5 5 windowfocus --sync "$wid" 2>/dev/null || true
 scale=$(($(xwininfo -id "$wid" | awk '/Width:/ {print $2}') / 320))
 [ "$scale" -ge 1 ] || fail "the window is narrower than the game"

@@ -53,3 +53,37 @@ waitFor() {
     sleep 0.1
   done
 }
+
+# watchWindowMaps: from now on, notes in $work/maps.log every top-level window
+# mapped on the display; start it before the game. Returns once the watcher
+# is surely listening: it has seen a property of the root window change.
+watchWindowMaps() {
+  stdbuf -oL xev -root -event substructure -event property >"$work/maps.log" 2>&1 &
+  mapWatcher=$!
+  local until=$((SECONDS + 15))
+  until grep -q _BIGTOP_WATCHING "$work/maps.log"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    xprop -root -f _BIGTOP_WATCHING 8s -set _BIGTOP_WATCHING 1
+    sleep 0.05
+  done
+}
+stopWatchingMaps() { [ -z "${mapWatcher:-}" ] || kill "$mapWatcher" 2>/dev/null || true; }
+# mappedWindows: the windows mapped since watchWindowMaps, one per line.
+mappedWindows() {
+  awk '/^MapNotify/ { getline; if (match($0, /window 0x[0-9a-f]+/)) print substr($0, RSTART + 7, RLENGTH - 7) }' \
+    "$work/maps.log" | sort -u
+}
+# gameWindow SECONDS: sets wid to the game's ($game) mapped window, waiting
+# SECONDS at most. Found by the game's process, not by its title, so no other
+# program's window is taken for it.
+gameWindow() {
+  local until=$((SECONDS + $1))
+  wid=""
+  while :; do
+    kill -0 "$game" 2>/dev/null || return 1
+    wid=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | sed -n 1p || true)
+    [ -n "$wid" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}

@@ -6,13 +6,14 @@
 set -euo pipefail
 bigtop=$(readlink -f "$1")
 . "$(dirname "$(readlink -f "$0")")/needs.sh"
-needTools Xvfb xdotool import convert compare xwininfo
+needTools Xvfb xev xprop stdbuf xdotool import convert compare xwininfo
 
 work=$(mktemp -d)
 shots="$work/shots"
 mkdir -p "$shots"
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
+  stopWatchingMaps
   stopOwnDisplay
   if [ "${keep:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
@@ -28,14 +29,10 @@ useTestDisplay
 
 # Keys are pressed and let go as the game reads them (readHeld).
 record="$work/session.replay"
+watchWindowMaps || fail "could not watch the display's windows"
 (cd "$work" && BIGTOP_RECORD="$record" SDL_AUDIODRIVER=dummy exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
-
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | sed -n 1p || true)
-  [ -n "$wid" ] && break; sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled Big Top Bounce"
+gameWindow 15 || fail "the game showed no window: $(cat "$work/stderr")"
+[ "$(xdotool getwindowname "$wid")" = "Big Top Bounce" ] || fail "the window is titled '$(xdotool getwindowname "$wid")'"
 # Run on sdl12-compat, the game must really have loaded that library.
 if [ -n "${BIGTOP_EXPECT_LIBRARY_DIR:-}" ]; then
   grep -qF "$BIGTOP_EXPECT_LIBRARY_DIR/libSDL-1.2" "/proc/$game/maps" || fail "the game did not load SDL from $BIGTOP_EXPECT_LIBRARY_DIR"
@@ -84,6 +81,9 @@ changedFrom() { countChanges "$1" "$2" "$3"; [ "$changed" != 0 ]; }
 # The first page shows once the start-up pause is over.
 waitFor attract 15 isPixel attract 300 60 219,219,255 || fail "no mono display window"  # as the screen shows it
 expect_pixel attract 5 5 0,0,0           # outside the display window
+# The window that first showed is the one that stays: none flashed up before
+# it (on sdl12-compat, SDL 2 once swapped it for an OpenGL one).
+[ "$(mappedWindows)" = "$(printf '0x%x' "$wid")" ] || fail "windows mapped: $(mappedWindows | paste -sd' '), the game's is $(printf '0x%x' "$wid")"
 crop="$((156 * scale))x$((62 * scale))+$((82 * scale))+$((89 * scale))"
 waitFor attract-page1 10 changedFrom attract attract-page1 "$crop" || fail "the information overlay did not change page"
 
