@@ -3,6 +3,7 @@
 #include "app/modes.h"
 #include "audio/sound.h"
 #include "common/mode_watch.h"
+#include "gfx/render.h"
 #include "platform/platform_script.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
@@ -22,7 +23,8 @@ const std::vector<RuleReport> ruleList = {
      {}},
     {"hundred-pause", "while the hundred pause holds with two or more fallers in play, no faller enters", 0, {}},
     {"bonus",
-     "misses go down only by the clear-misses bonus: to 0, at a score of 200, 500 or a multiple of 500",
+     "misses go down only by the clear-misses bonus: to 0, at a score of 200, 500 or a multiple of 500; every "
+     "frame of its flash is the whole playfield and the score, as the renderer draws them",
      0,
      {}},
     {"game-over",
@@ -105,6 +107,30 @@ std::string figuresFault(const GameState& g)
     return {};
 }
 
+// Whether the frame on the screen is exactly the renderer's playfield of the
+// lit figures with `score`; empty when it is. The screen is drawn again for
+// the comparison and put back as it was.
+std::string pictureFault(int32_t score)
+{
+    SDL_Surface* screen = screenSurface;
+    std::vector<Uint8> shown(static_cast<size_t>(screen->w) * screen->h);
+    const auto row = [screen](int y) { return static_cast<Uint8*>(screen->pixels) + y * screen->pitch; };
+    for (int y = 0; y < screen->h; ++y) std::memcpy(&shown[static_cast<size_t>(y) * screen->w], row(y), screen->w);
+    drawPlayfield(segmentTable);
+    drawScore(screen, score, scoreX, scoreY);
+    std::string fault;
+    for (int y = 0; y < screen->h && fault.empty(); ++y) {
+        for (int x = 0; x < screen->w; ++x) {
+            if (row(y)[x] == shown[static_cast<size_t>(y) * screen->w + x]) continue;
+            fault =
+                "the picture differs from the playfield and score at " + std::to_string(x) + "," + std::to_string(y);
+            break;
+        }
+    }
+    for (int y = 0; y < screen->h; ++y) std::memcpy(row(y), &shown[static_cast<size_t>(y) * screen->w], screen->w);
+    return fault;
+}
+
 // The table after a player's game of `variant` scoring `score`, by the
 // insertion rule; `inserted` is the new entry's index or -1.
 void insertByTheRule(HighScoreTable& table, GameVariant variant, int32_t score, int& inserted)
@@ -176,7 +202,8 @@ struct RuleChecker::Memory {
     GameVariant holdVariant = 0;
     int outsideFrames = 0; // frames shown after the mode controller returned
     bool outsideAllBlack = true;
-    bool pauseHeld = false; // a hundred pause is on and has not yet seen at most one faller in play
+    bool pauseHeld = false;                    // a hundred pause is on and has not yet seen at most one faller in play
+    std::optional<uint32_t> bonusPendingSince; // first frame of a player's game with the bonus pending
 };
 
 const std::vector<RuleReport>& knownRules() { return ruleList; }
@@ -234,6 +261,18 @@ void RuleChecker::afterFrame()
     if (sameGame && now.game.misses < before.game.misses) {
         check(bonus, now.game.misses == 0 && isBonusScore(now.game.score) ? "" : "misses went down outside the bonus",
               now.atMs);
+    }
+
+    // The flash starts with its first alarm, once the bonus is pending; it
+    // presents its own frames until the bonus is settled.
+    if (!inGame(now.state) || now.game.bonusPending == 0) m.bonusPendingSince.reset();
+    if (inGame(now.state) && now.game.bonusPending != 0 && !m.bonusPendingSince) m.bonusPendingSince = now.atMs;
+    if (m.bonusPendingSince && now.game.misses > 0) {
+        bool flashing = false;
+        for (const SoundRequest& s : scriptSounds()) {
+            flashing = flashing || (s.soundId == soundAlarm && s.atMs >= *m.bonusPendingSince && s.atMs <= now.atMs);
+        }
+        if (flashing) check(bonus, pictureFault(now.game.score), now.atMs);
     }
 
     if (inGame(now.state) && !inGame(before.state)) m.gameStart = now;
