@@ -1,0 +1,2 @@
+// Stands for a developer tool: a shipped program must never compile this file.
+int hook(void) { return 2; }
