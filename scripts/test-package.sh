@@ -47,55 +47,18 @@ step "the .deb"
 deb=$build/bigtop_${version}-1_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $deb"
 
-step "control data and contents"
-control=$(dpkg-deb -f "$deb")
-echo "$control" | grep -E '^(Version|Section|Depends):'
-for field in "Package: bigtop" "Version: ${version}-1" "Section: games" "Priority: optional"; do
-  grep -qx "$field" <<<"$control" || fail "control lacks '$field'"
-done
-depends=$(echo "$control" | sed -n 's/^Depends: //p')
-grep -qE '(^|, )libsdl1\.2debian \([^)]*\) \| libsdl1\.2-compat-shim(,|$)' <<<"$depends" || fail "SDL 1.2 not as classic-or-compat: $depends"
-grep -qE '(^|, )libsdl-mixer1\.2( \(|,|$)' <<<"$depends" || fail "no SDL_mixer 1.2 in: $depends"
-grep -qE '(^|, )libc6 \(>= ' <<<"$depends" || fail "no versioned libc6 in: $depends"
-dpkg-deb -c "$deb" >"$work/contents"
-# Mode, owner and path of every file a player and Debian expect.
-for entry in \
-  "-rwxr-xr-x root/root ./usr/games/bigtop" \
-  "-rw-r--r-- root/root ./usr/share/man/man6/bigtop.6.gz" \
-  "-rw-r--r-- root/root ./usr/share/doc/bigtop/copyright" \
-  "-rw-r--r-- root/root ./usr/share/doc/bigtop/changelog.gz" \
-  "-rw-r--r-- root/root ./usr/share/doc/bigtop/changelog.Debian.gz" \
-  "-rw-r--r-- root/root ./usr/share/applications/$appId.desktop" \
-  "-rw-r--r-- root/root ./usr/share/metainfo/$appId.metainfo.xml" \
-  "-rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/bigtop.png" \
-  "-rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/bigtop.png" \
-  "-rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/bigtop.png"; do
-  read -r mode owner path <<<"$entry"
-  awk -v m="$mode" -v o="$owner" -v p="$path" '$1 == m && $2 == o && $6 == p { found = 1 } END { exit !found }' \
-    "$work/contents" || fail "not in the .deb as $mode $owner: $path"
-done
-awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print; bad = 1 } END { exit bad }' "$work/contents" || fail "directories not 0755 (above)"
-awk '$1 ~ /w.$/ || $1 ~ /w...$/ || $2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" ||
-  fail "group- or world-writable entries, or not owned by root (above)"
+step "control data, contents, menu entry and metainfo"
+root=$work/root
+scripts/check-deb.sh "$deb" "$version" "$root"
 
 step "lintian"
 # Its one warning, initial-upload-closes-no-bugs, asks for the ITP bug that a
 # package for the Debian archive would close; this one is not for the archive.
 lintian --fail-on error "$deb"
 
-step "installed into a scratch root"
-root=$work/root
-dpkg-deb -x "$deb" "$root"
+step "the installed game"
 grep -q ', stripped' <<<"$(file "$root/usr/games/bigtop")" || fail "the installed binary is not stripped"
 [ "$("$root/usr/games/bigtop" --version)" = "bigtop $version" ] || fail "the installed game does not say it is $version"
-grep -q "^$version " <<<"$(zcat "$root/usr/share/doc/bigtop/changelog.gz")" || fail "changelog.gz has no $version entry"
-desktop-file-validate "$root/usr/share/applications/$appId.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$appId.metainfo.xml"
-grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$appId.metainfo.xml" || fail "metainfo lacks release $version"
-# Every screenshot named in the metainfo is a picture in docs/.
-for shot in $(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$root/usr/share/metainfo/$appId.metainfo.xml"); do
-  [ -f "docs/$shot" ] || fail "screenshot $shot is not in docs/"
-done
 
 step "the menu entry starts the installed game"
 # The entry's Exec line with the desktop-entry escapes undone is a shell
