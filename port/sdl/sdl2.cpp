@@ -22,7 +22,7 @@ void* library = nullptr;
 // clang-format off
 #define SDL2_FUNCTIONS(X) \
     X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_GetTicks) X(SDL_Delay) X(SDL_GetDesktopDisplayMode) \
-    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_SetWindowTitle) X(SDL_CreateRenderer) X(SDL_DestroyRenderer) \
+    X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_ShowWindow) X(SDL_SetWindowTitle) X(SDL_CreateRenderer) X(SDL_DestroyRenderer) \
     X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture) \
     X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_SetRenderDrawColor) X(SDL_ShowCursor) \
     X(SDL_PollEvent) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) \
@@ -141,8 +141,10 @@ bool openScreen(int width, int height, bool full, const char* name)
     closeScreen();
     if (name != nullptr) setTitle(name);
     const char* shown = title.empty() ? "" : title.data();
+    // Hidden until the renderer is made: an OpenGL renderer makes SDL 2 destroy
+    // the window and make another, which would flash up twice.
     window = f.SDL_CreateWindow(shown, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                                SDL_WINDOW_HIDDEN | (full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window != nullptr) renderer = f.SDL_CreateRenderer(window, -1, 0);
     // Should the screen differ from the picture, whole pixels stay square.
     f.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -155,6 +157,7 @@ bool openScreen(int width, int height, bool full, const char* name)
         closeScreen();
         return false;
     }
+    f.SDL_ShowWindow(window);
     screenWidth = width;
     screenHeight = height;
     return true;

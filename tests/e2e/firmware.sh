@@ -20,7 +20,7 @@ firmware=$(readlink -f "$3")
 here=$(dirname "$(readlink -f "$0")")
 . "$here/needs.sh"
 . "$here/../../scripts/private-display.sh"
-needTools Xvfb xdotool xwininfo import convert unzip ps
+needTools Xvfb xev xprop stdbuf xdotool xwininfo import convert unzip ps
 # Display numbers of its own per ABI: the two ABIs' runs may overlap.
 case "$abi" in
   arm64) deviceArch=aarch64 firstDisplay=300 ;;
@@ -44,6 +44,7 @@ work=$(mktemp -d)
 cleanup() {
   [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
   [ -n "${launcher:-}" ] && kill "$launcher" 2>/dev/null || true
+  stopWatchingMaps
   stopOwnDisplay
   if [ "${keep:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
@@ -104,8 +105,10 @@ isPixel() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
 startPort() {
   layout=$1
   local script=$2 size=$3
+  stopWatchingMaps
   stopOwnDisplay
   startPrivateDisplay "$firstDisplay" "$size"
+  watchWindowMaps || fail "could not watch the display's windows"
   record=$work/$layout.record
   : >"$control/calls"
   # SDL 2's disk driver keeps what the game's mixer played.
@@ -126,6 +129,8 @@ startPort() {
   maps=$(cat "/proc/$game/maps")
   [[ "$maps" == *"$firmware/"*"libSDL2-2.0.so"* ]] || fail "the game did not load the firmware's SDL 2"
   [[ "$maps" != *"libSDL-1.2"* ]] || fail "the game loaded an SDL 1.2"
+  # The window shows once: none flashed up and went away before it.
+  [ -z "$(flashedWindows)" ] || fail "windows shown and destroyed at the start: $(flashedWindows | paste -sd' ')"
   read -r width height < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
   scale=2
   left=$(((width - 320 * scale) / 2))

@@ -68,10 +68,15 @@ watchWindowMaps() {
   done
 }
 stopWatchingMaps() { [ -z "${mapWatcher:-}" ] || kill "$mapWatcher" 2>/dev/null || true; }
-# mappedWindows: the windows mapped since watchWindowMaps, one per line.
-mappedWindows() {
-  awk '/^MapNotify/ { getline; if (match($0, /window 0x[0-9a-f]+/)) print substr($0, RSTART + 7, RLENGTH - 7) }' \
-    "$work/maps.log" | sort -u
+# flashedWindows: the windows that were mapped and then destroyed since
+# watchWindowMaps, one per line: a window that flashed up and went away.
+flashedWindows() {
+  awk '/^(MapNotify|DestroyNotify)/ {
+         kind = $1; getline
+         if (!match($0, /window 0x[0-9a-f]+/)) next
+         w = substr($0, RSTART + 7, RLENGTH - 7)
+         if (kind == "MapNotify") mapped[w] = 1; else if (w in mapped) print w
+       }' "$work/maps.log" | sort -u
 }
 # gameWindow SECONDS: sets wid to the game's ($game) mapped window, waiting
 # SECONDS at most. Found by the game's process, not by its title, so no other

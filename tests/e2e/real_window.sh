@@ -81,9 +81,9 @@ changedFrom() { countChanges "$1" "$2" "$3"; [ "$changed" != 0 ]; }
 # The first page shows once the start-up pause is over.
 waitFor attract 15 isPixel attract 300 60 219,219,255 || fail "no mono display window"  # as the screen shows it
 expect_pixel attract 5 5 0,0,0           # outside the display window
-# The window that first showed is the one that stays: none flashed up before
-# it (on sdl12-compat, SDL 2 once swapped it for an OpenGL one).
-[ "$(mappedWindows)" = "$(printf '0x%x' "$wid")" ] || fail "windows mapped: $(mappedWindows | paste -sd' '), the game's is $(printf '0x%x' "$wid")"
+# The window that first showed is the one that stays: none flashed up and
+# went away before it (on sdl12-compat, SDL 2 once swapped it for an OpenGL one).
+[ -z "$(flashedWindows)" ] || fail "windows shown and destroyed at the start: $(flashedWindows | paste -sd' ')"
 crop="$((156 * scale))x$((62 * scale))+$((82 * scale))+$((89 * scale))"
 waitFor attract-page1 10 changedFrom attract attract-page1 "$crop" || fail "the information overlay did not change page"
 
