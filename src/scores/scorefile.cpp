@@ -21,8 +21,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-ScoreFileWrite scoreFileWrite = ::write;
-
 namespace {
 
 // What score.dat held when this copy of the game last read or wrote it (the
@@ -149,7 +147,7 @@ bool readUpTo80(int fd, FileBytes& bytes, size_t& got)
 {
     got = 0;
     while (got < sizeof bytes) {
-        const ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+        const ssize_t n = scoreFileRead(fd, bytes + got, sizeof bytes - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -1,14 +1,15 @@
-// The raw write that fills score.dat, replaceable so tests can make it fail
-// part-way through, as a full or failing medium would.
+// score.dat's name and size, and the raw reads and writes of it.
 #pragma once
 
 #include <cstddef>
 #include <sys/types.h>
 
-using ScoreFileWrite = ssize_t (*)(int fd, const void* data, size_t size);
-
-// ::write unless a test has put something else here.
-extern ScoreFileWrite scoreFileWrite;
-
 constexpr const char* scoreFileName = "score.dat";
 constexpr size_t scoreFileSize = 80;
+
+// The one read and the one write every byte of score.dat goes through: the
+// system's own in the game (score_io_system.cpp). A link-time seam: the test
+// build links its own definitions, which can fail part-way through as a full
+// or failing medium would (tests/common/score_io.cpp).
+ssize_t scoreFileRead(int fd, void* data, size_t size);
+ssize_t scoreFileWrite(int fd, const void* data, size_t size);

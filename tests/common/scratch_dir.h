@@ -2,7 +2,7 @@
 // replayed session), so that score.dat from one never reaches another.
 #pragma once
 
-#include "scores/scorefile.h"
+#include "common/score_io.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 
 // Makes a new empty directory the working directory; restores the old one
 // and removes the new one, whatever its permissions, at the end. A test that
-// replaced the score file's write gets the real one back.
+// replaced the score file's read or write gets the system's back.
 class ScratchDir {
   public:
     ScratchDir()
@@ -24,11 +24,11 @@ class ScratchDir {
         previous_ = std::filesystem::current_path(ignored);
         if (mkdtemp(pattern) != nullptr) path_ = pattern;
         if (!path_.empty()) std::filesystem::current_path(path_, ignored);
-        scoreFileWrite = ::write;
+        useSystemScoreFileIo();
     }
     ~ScratchDir()
     {
-        scoreFileWrite = ::write;
+        useSystemScoreFileIo();
         std::error_code ignored;
         if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
         if (path_.empty()) return;

@@ -5,6 +5,7 @@
 #include "rules/playfield.h"
 #include "scores/entry.h"
 #include "scores/highscores.h"
+#include "common/score_io.h"
 #include "scores/scorefile.h"
 #include "tests/scores/block_font.h"
 #include "tests/scores/score_files.h"
@@ -286,7 +287,7 @@ TEST_F(Entry, AFailedSaveStillEndsTheEntryWithTheTableInMemory)
 {
     writeFile("score.dat", fileBytesOf(startTable));
     loadHighScores(); // as start-up does: a save takes in what others saved since
-    scoreFileWrite = failingWrite;
+    scoreWriteStandIn = failingWrite;
     script({{0, b}, {1, 0}});
     testing::internal::CaptureStderr();
     EXPECT_EQ(enterHighScore(101), Entered);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scores/highscores.h"
+#include "common/score_io.h"
 #include "scores/scorefile.h"
 #include "tests/scores/score_files.h"
 
@@ -85,7 +86,7 @@ inline int copyAnswers = -1;
 // when told to, or dies there if killed.
 inline ssize_t writeWhenToldTo(int fd, const void* data, size_t size)
 {
-    scoreFileWrite = ::write;
+    scoreWriteStandIn = ::write;
     const size_t half = size / 2;
     if (::write(fd, data, half) != static_cast<ssize_t>(half)) return -1;
     char go = 'W';
@@ -250,7 +251,7 @@ class GameCopy {
                     HighScoreEntry entry = {{}, command.score};
                     std::memcpy(entry.name, command.name, 4);
                     insertHighScore(highScores, command.half, place, entry);
-                    if (command.pause) scoreFileWrite = writeWhenToldTo;
+                    if (command.pause) scoreWriteStandIn = writeWhenToldTo;
                     saveHighScores();
                 }
             }

@@ -1,4 +1,5 @@
 #include "scores/highscores.h"
+#include "common/score_io.h"
 #include "scores/scorefile.h"
 #include "tests/scores/game_copy.h"
 #include "tests/scores/score_files.h"
@@ -288,7 +289,7 @@ TEST(ScoreFile, AFailedSaveLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
 
         bytesBeforeFault = fault.after;
         faultError = fault.error;
-        scoreFileWrite = faultyWrite;
+        scoreWriteStandIn = faultyWrite;
         testing::internal::CaptureStderr();
         saveHighScores();
         const std::string complaint = testing::internal::GetCapturedStderr();
@@ -307,7 +308,7 @@ TEST(ScoreFile, AFailedFirstWriteLeavesNoFileBehind)
     ScratchDir dir;
     bytesBeforeFault = 40;
     faultError = ENOSPC;
-    scoreFileWrite = faultyWrite;
+    scoreWriteStandIn = faultyWrite;
     testing::internal::CaptureStderr();
     loadHighScores();
     EXPECT_EQ(countLines(testing::internal::GetCapturedStderr()), 1);
@@ -333,7 +334,7 @@ TEST(ScoreFile, ShortAndInterruptedWritesStillSaveTheWholeTable)
     loadHighScores();
     highScores[7] = {"XYZ", 123456};
     chunkyCalls = 0;
-    scoreFileWrite = chunkyWrite;
+    scoreWriteStandIn = chunkyWrite;
     testing::internal::CaptureStderr();
     saveHighScores();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -472,7 +473,7 @@ void saveInPlace(const ReadOnlyDirCase& c, const std::string& expected, bool com
     ASSERT_EQ(stat("score.dat", &before), 0);
     bytesBeforeFault = c.faultAfter;
     faultError = ENOSPC;
-    if (c.faultAfter < 80) scoreFileWrite = faultyWrite;
+    if (c.faultAfter < 80) scoreWriteStandIn = faultyWrite;
     testing::internal::CaptureStderr();
     runAsPlayer(true, startUpAndSave);
     const std::string complaint = testing::internal::GetCapturedStderr();
