@@ -1,3 +1,4 @@
+#include "common/score_io.h"
 #include "gfx/background.h"
 #include "gfx/images.h"
 #include "gfx/render.h"
@@ -5,7 +6,6 @@
 #include "rules/playfield.h"
 #include "scores/entry.h"
 #include "scores/highscores.h"
-#include "common/score_io.h"
 #include "scores/scorefile.h"
 #include "tests/scores/block_font.h"
 #include "tests/scores/score_files.h"

@@ -4,8 +4,8 @@
 // with its table. Every wait is on a pipe, never on a clock.
 #pragma once
 
-#include "scores/highscores.h"
 #include "common/score_io.h"
+#include "scores/highscores.h"
 #include "scores/scorefile.h"
 #include "tests/scores/score_files.h"
 
@@ -22,6 +22,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <vector>
 
 constexpr uid_t playerId = 65534; // an ordinary user: root writes anywhere
 constexpr int gameAHalf = 0;
@@ -31,6 +32,7 @@ struct CopySetup {
     uid_t uid = geteuid();
     gid_t gid = getegid();
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::vector<gid_t> groups = {}; // supplementary groups, as another user
 };
 
 // The player's ids where the tests run as root (root ignores permission
@@ -232,7 +234,10 @@ class GameCopy {
     [[noreturn]] static void runCommands(const CopySetup& setup)
     {
         if (setup.uid != geteuid()) {
-            if (setgroups(0, nullptr) != 0 || setgid(setup.gid) != 0 || setuid(setup.uid) != 0) _exit(2);
+            if (setgroups(setup.groups.size(), setup.groups.data()) != 0 ||
+                setresgid(setup.gid, setup.gid, setup.gid) != 0 || setresuid(setup.uid, setup.uid, setup.uid) != 0) {
+                _exit(2);
+            }
         }
         const rlimit limit = {setup.fileSizeLimit, setup.fileSizeLimit};
         if (setup.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);

@@ -1,5 +1,5 @@
-#include "scores/highscores.h"
 #include "common/score_io.h"
+#include "scores/highscores.h"
 #include "scores/scorefile.h"
 #include "tests/scores/game_copy.h"
 #include "tests/scores/score_files.h"
