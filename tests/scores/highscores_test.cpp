@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -342,6 +343,126 @@ TEST(ScoreFile, ShortAndInterruptedWritesStillSaveTheWholeTable)
     EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
 }
 
+// ---- Reads that fail after the open ----
+
+size_t bytesBeforeReadFault = 0;
+
+// The file's first bytesBeforeReadFault bytes, then EIO, as a failing card
+// or a network file system gives it.
+ssize_t failingRead(int fd, void* data, size_t size)
+{
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (at < 0) return -1;
+    if (static_cast<size_t>(at) >= bytesBeforeReadFault) {
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, data, std::min(size, bytesBeforeReadFault - static_cast<size_t>(at)));
+}
+
+struct ReadFault {
+    const char* label;
+    std::string content; // of score.dat
+    size_t after;        // bytes read before the EIO
+    bool atStartUp;      // else only the save's read fails
+    std::string saved;   // score.dat after a save once the reads work again
+};
+
+TEST(ScoreFile, AReadThatFailsAfterTheOpenNeverLooksLikeAShortFileNorLetsASaveReplaceIt)
+{
+    const std::string file = halvesBytes({{"ACE", 900}, {"BOB", 700}, {"CAT", 500}, {"DOG", 300}, {"EEL", 100}},
+                                         {{"FOX", 800}, {"GNU", 600}, {"HEN", 400}, {"IBX", 200}, {"JAY", 50}});
+    const std::string withNew = halvesBytes({{"NEW", 950}, {"ACE", 900}, {"BOB", 700}, {"CAT", 500}, {"DOG", 300}},
+                                            {{"FOX", 800}, {"GNU", 600}, {"HEN", 400}, {"IBX", 200}, {"JAY", 50}});
+    const std::string zeros(40, '\0');
+    const ReadFault cases[] = {
+        {"at once", file, 0, true, withNew},
+        {"after one record", file, 8, true, withNew},
+        {"after half the table", file, 40, true, withNew},
+        {"one byte short of the table", file, 79, true, withNew},
+        // A short file is read as zeros beyond its end, but only once its end
+        // has really been read.
+        {"at the end of a 40-byte file", file.substr(0, 40), 40, true, withNew.substr(0, 40) + zeros},
+        {"only at the save, after half the table", file, 40, false, withNew},
+    };
+    for (const ReadFault& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir dir;
+        writeFile("score.dat", c.content);
+        struct stat before;
+        ASSERT_EQ(stat("score.dat", &before), 0);
+        bytesBeforeReadFault = c.after;
+        if (c.atStartUp) scoreReadStandIn = failingRead;
+        testing::internal::CaptureStderr();
+        loadHighScores();
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.atStartUp) {
+            EXPECT_EQ(tableBytes(), defaultFileBytes) << "the built-in table, not part of the file";
+            EXPECT_EQ(countLines(said), 1) << said;
+            EXPECT_NE(said.find(strerror(EIO)), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(tableBytes(), c.content + std::string(80 - c.content.size(), '\0'));
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_EQ(readFile("score.dat"), c.content);
+
+        // A new best Game A score, saved while the file still cannot be read.
+        insertHighScore(highScores, gameAHalf, 0, {"NEW", 950});
+        const std::string inMemory = tableBytes();
+        scoreReadStandIn = failingRead;
+        testing::internal::CaptureStderr();
+        saveHighScores();
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(said), c.atStartUp ? 0 : 1) << "said once a session: " << said;
+        if (!c.atStartUp) {
+            EXPECT_NE(said.find(strerror(EIO)), std::string::npos) << said;
+        }
+        EXPECT_EQ(readFile("score.dat"), c.content) << "the unread table stays";
+        struct stat after;
+        ASSERT_EQ(stat("score.dat", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+        EXPECT_EQ(tableBytes(), inMemory) << "the new score stays in memory";
+
+        // Once the file reads again, its own scores stay and the new one joins them.
+        useSystemScoreFileIo();
+        testing::internal::CaptureStderr();
+        saveHighScores();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(readFile("score.dat"), c.saved);
+        EXPECT_EQ(tableBytes(), c.saved);
+    }
+}
+
+int chunkyReads = 0;
+
+// Three bytes at a time, and every other call interrupted by a signal.
+ssize_t chunkyRead(int fd, void* data, size_t size)
+{
+    if (++chunkyReads % 2 == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::read(fd, data, std::min<size_t>(size, 3));
+}
+
+TEST(ScoreFile, ShortAndInterruptedReadsStillReadTheWholeTable)
+{
+    const std::string file = halvesBytes({{"ACE", 900}, {"BOB", 700}, {"CAT", 500}, {"DOG", 300}, {"EEL", 100}},
+                                         {{"FOX", 800}, {"GNU", 600}, {"HEN", 400}, {"IBX", 200}, {"JAY", 50}});
+    for (const std::string& content : {file, file + "twenty more bytes..!", file.substr(0, 41)}) {
+        ScratchDir dir;
+        writeFile("score.dat", content);
+        chunkyReads = 0;
+        scoreReadStandIn = chunkyRead;
+        testing::internal::CaptureStderr();
+        loadHighScores();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::string first80 = content.substr(0, 80);
+        EXPECT_EQ(tableBytes(), first80 + std::string(80 - first80.size(), '\0')) << content.size() << " bytes";
+    }
+}
+
 // ---- Links, things that are not files, read-only directories ----
 
 struct NotAFile {
@@ -556,6 +677,73 @@ TEST(ScoreFile, StartUpRemovesOnlyTheGamesOwnStaleTemporaryFiles)
     chdir("keep");
     EXPECT_EQ(directoryNames(), (std::vector<std::string>{"real.dat", "score.dat.backup", "score.dat.qq"}));
     chdir(dir.path().c_str());
+}
+
+TEST(ScoreFile, StartUpsCleanUpKnowsEveryNameMkstempMakesAndNoOther)
+{
+    // mkstemp fills its six places with letters and digits, any of them in
+    // any place; a stale file of every such name goes.
+    const std::string prefix = "score.dat.bigtop-save.";
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string base = "q7Rm2x";
+    std::set<std::string> stale;
+    for (const char c : alphabet) {
+        for (size_t place = 0; place < base.size(); ++place) {
+            std::string name = prefix + base;
+            name[prefix.size() + place] = c;
+            stale.insert(name);
+        }
+        stale.insert(prefix + std::string(6, c));
+    }
+    // One character off in any place: the neighbours of each range ('/',
+    // below '0', is in no file name), the other characters a portable file
+    // name may hold, a space and a byte above ASCII.
+    std::set<std::string> kept = {"score.dat"};
+    for (const char c : std::string(":@[`{-_. \xff")) {
+        for (size_t place = 0; place < base.size(); ++place) {
+            std::string name = prefix + base;
+            name[prefix.size() + place] = c;
+            kept.insert(name);
+        }
+    }
+    for (const std::string& name : std::vector<std::string>{
+             prefix + "q7Rm2",               // one short
+             prefix + "q7Rm2xy",             // one long
+             prefix + "q7Rm2x.bak",          // a copy of one
+             prefix,                         // nothing after the prefix
+             "score.dat.bigtop-save-q7Rm2x", // the prefix's last character
+             "Score.dat.bigtop-save.q7Rm2x", // and its first
+             "score.dat.bigtop-sav.q7Rm2xy",
+             "xscore.dat.bigtop-save.q7Rm2x",
+             "score.dat.q7Rm2x",
+             "score.dat.backup",
+         }) {
+        kept.insert(name);
+    }
+    ScratchDir dir;
+    writeFile("score.dat", defaultFileBytes);
+    for (const std::string& name : stale) writeFile(name.c_str(), "half a table");
+    for (const std::string& name : kept) {
+        if (name != "score.dat") writeFile(name.c_str(), "not ours");
+    }
+    // Things that are not regular files stay even under the game's own names.
+    const std::vector<std::string> notFiles = {prefix + "DIR123", prefix + "LNK123", prefix + "GON123",
+                                               prefix + "FIF123"};
+    ASSERT_EQ(mkdir(notFiles[0].c_str(), 0755), 0);
+    ASSERT_EQ(symlink("score.dat", notFiles[1].c_str()), 0);
+    ASSERT_EQ(symlink("gone.dat", notFiles[2].c_str()), 0);
+    ASSERT_EQ(mkfifo(notFiles[3].c_str(), 0644), 0);
+    kept.insert(notFiles.begin(), notFiles.end());
+    ASSERT_EQ(directoryNames().size(), stale.size() + kept.size());
+
+    testing::internal::CaptureStderr();
+    loadHighScores();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(directoryNames(), std::vector<std::string>(kept.begin(), kept.end()));
+    EXPECT_EQ(readFile("score.dat"), defaultFileBytes);
+    EXPECT_EQ(readFile(notFiles[1].c_str()), std::nullopt);
+    EXPECT_EQ(linkOf(notFiles[1].c_str()), "score.dat");
+    EXPECT_EQ(tableBytes(), defaultFileBytes);
 }
 
 TEST(ScoreFile, AFileThatCannotBeReadWhenSavingIsLeftAsItIs)
