@@ -247,6 +247,32 @@ TEST(ScoreFile, ASaveKeepsThePermissionsOfTheFileItReplaces)
     EXPECT_EQ(readFile("score.dat"), tableBytes());
 }
 
+// A new file, made at start-up or by a save after the old one went, has the
+// mode a plain create gives under the player's umask.
+TEST(ScoreFile, ANewFileTakesItsModeFromTheUmask)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{027}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        ScratchDir dir;
+        const mode_t previous = umask(mask);
+        loadHighScores();
+        struct stat info = {};
+        stat("score.dat", &info);
+        const mode_t atStartUp = info.st_mode & 07777;
+        unlink("score.dat");
+        highScores[2].score = 350;
+        saveHighScores();
+        info = {};
+        stat("score.dat", &info);
+        const mode_t afterTheSave = info.st_mode & 07777;
+        umask(previous);
+        EXPECT_EQ(atStartUp, 0666 & ~mask);
+        EXPECT_EQ(afterTheSave, 0666 & ~mask);
+        EXPECT_EQ(readFile("score.dat"), tableBytes());
+        EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+    }
+}
+
 // ---- Writes that go wrong part-way ----
 
 size_t bytesBeforeFault = 0;
