@@ -97,6 +97,12 @@ inline ssize_t writeWhenToldTo(int fd, const void* data, size_t size)
     return rest < 0 ? rest : static_cast<ssize_t>(half) + rest;
 }
 
+inline ssize_t writeOntoAFullMedium(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
 class GameCopy {
   public:
     explicit GameCopy(const CopySetup& setup = {})
@@ -152,6 +158,15 @@ class GameCopy {
     std::string enter(int half, const char* name, int32_t score)
     {
         startEntering(half, name, score, false);
+        return awaitTable();
+    }
+    // The same on a full medium: the save's every write fails with ENOSPC.
+    std::string enterOntoAFullMedium(int half, const char* name, int32_t score)
+    {
+        Command command = {'E', false, half, {}, score};
+        std::memcpy(command.name, name, strnlen(name, 3));
+        command.fullMedium = true;
+        send(command);
         return awaitTable();
     }
     // The same without waiting; with `pause` the save stops half-way
@@ -211,6 +226,7 @@ class GameCopy {
         char name[4] = {};
         int32_t score = 0;
         char dir[64] = {};
+        bool fullMedium = false;
     };
 
     pid_t pid_ = -1;
@@ -257,7 +273,9 @@ class GameCopy {
                     std::memcpy(entry.name, command.name, 4);
                     insertHighScore(highScores, command.half, place, entry);
                     if (command.pause) scoreWriteStandIn = writeWhenToldTo;
+                    if (command.fullMedium) scoreWriteStandIn = writeOntoAFullMedium;
                     saveHighScores();
+                    scoreWriteStandIn = ::write;
                 }
             }
             std::fflush(stderr);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/file.h>
@@ -62,6 +63,7 @@ struct Entered {
     int half;
     const char* name;
     int32_t score;
+    bool fullMedium = false; // the save fails: no write makes progress
 };
 
 struct TwoCopies {
@@ -144,6 +146,12 @@ TEST(ScoreCopies, TwoCopiesKeepEachOthersScoresHalfByHalfWhenTheHalvesDiffer)
           {0, gameBHalf, "ONE", 410}},
          halvesBytes({{"ACE", 900}, {"ONE", 710}, {"BOB", 700}, {"SAM", 500}, {"TWO", 350}},
                      {{"SAM", 500}, {"ONE", 470}, {"FOX", 450}, {"ONE", 410}, {"GNU", 400}})},
+        // The failed save took in TWO; the next one finds the file as it was
+        // then, and TWO is not new a second time.
+        {"a save that fails after taking in the other's score, then one that works",
+         {{1, gameBHalf, "TWO", 480}, {0, gameBHalf, "ONE", 100, true}, {0, gameAHalf, "ONE", 600}},
+         halvesBytes({{"ACE", 900}, {"BOB", 700}, {"ONE", 600}, {"SAM", 500}, {"DOG", 300}},
+                     {{"SAM", 500}, {"TWO", 480}, {"FOX", 450}, {"GNU", 400}, {"HEN", 200}})},
     };
     const std::string start = halvesBytes(sharedGameA, sharedGameB);
     GameCopy copies[2];
@@ -153,6 +161,14 @@ TEST(ScoreCopies, TwoCopiesKeepEachOthersScoresHalfByHalfWhenTheHalvesDiffer)
         writeFile("score.dat", start);
         for (GameCopy& copy : copies) EXPECT_EQ(copy.load(dir.path()), start);
         for (const Entered& e : c.entries) {
+            if (e.fullMedium) {
+                const std::optional<std::string> before = readFile("score.dat");
+                copies[e.copy].enterOntoAFullMedium(e.half, e.name, e.score);
+                EXPECT_EQ(readFile("score.dat"), before) << e.name;
+                const std::string said = copies[e.copy].said();
+                EXPECT_EQ(countLines(said), 1) << said;
+                continue;
+            }
             const std::string shown = copies[e.copy].enter(e.half, e.name, e.score);
             EXPECT_EQ(shown, readFile("score.dat")) << e.name;
         }
