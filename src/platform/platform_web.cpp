@@ -1,6 +1,6 @@
 // The web flavour: the game in a browser page. The screen is the web SDL
 // layer's 8-bit surface, copied to the page's canvas when it changed; keys
-// come from the html5 API (browser repeats dropped) with the desktop's map,
+// come from the html5 API (browser repeats dropped) with the page's map,
 // touch buttons and gamepads from the page; every rest hands the thread back
 // to the browser (ASYNCIFY), so the game's blocking loops need no rewrite,
 // and a frame's rest lasts until the game's next change or input. While the
@@ -9,7 +9,6 @@
 // launcher. BIGTOP_WEB_TEST_HOOKS builds the test page's variant, which lets
 // the tests watch every frame and every button snapshot.
 #include "platform/frame_due.h"
-#include "platform/key_map.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/tap_latch.h"
@@ -68,20 +67,16 @@ void queueEvent(PlatformEvent event)
     ++eventCount;
 }
 
-// The desktop's keyboard map: the keypad's keys by where they are, first,
-// then the others by their meaning.
-int buttonOfKey(const EmscriptenKeyboardEvent& event)
-{
-    for (const KeyBinding& binding : keyBindings) {
-        if (binding.domCode != nullptr && std::strcmp(event.code, binding.domCode) == 0) return binding.button;
-    }
-    for (const KeyBinding& binding : keyBindings) {
-        for (const char* key : binding.domKeys) {
-            if (key != nullptr && std::strcmp(event.key, key) == 0) return binding.button;
-        }
-    }
-    return -1;
-}
+// clang-format off
+EM_JS(int, webButtonOfKey, (const char* key, const char* code), {
+    var page = Module["bigtopPage"];
+    return page ? page.buttonOfKey(UTF8ToString(key), UTF8ToString(code)) : -1;
+});
+// clang-format on
+
+// The page's keyboard map (web/page/keys.js), the desktop's unless the
+// player has changed it.
+int buttonOfKey(const EmscriptenKeyboardEvent& event) { return webButtonOfKey(event.key, event.code); }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {

@@ -1,5 +1,5 @@
 # Writes a page file into its site folder (cmake -P):
-#   index.html: INPUT with a <script> for each of SCRIPTS after page.js's;
+#   index.html: INPUT with a module <script> for each of SCRIPTS after page.js's;
 #   sw.js: INPUT with @FILES@ the folder's files and @VERSION@ a hash of
 #   their bytes, so a new build's worker keeps its files in a new cache.
 get_filename_component(name ${OUTPUT} NAME)
@@ -7,9 +7,10 @@ file(READ ${INPUT} text)
 if(name STREQUAL "index.html")
   set(tags "")
   foreach(script IN LISTS SCRIPTS)
-    string(APPEND tags "\n<script src=\"${script}\"></script>")
+    string(APPEND tags "\n<script type=\"module\" src=\"${script}\"></script>")
   endforeach()
-  string(REPLACE "<script src=\"page.js\"></script>" "<script src=\"page.js\"></script>${tags}" text "${text}")
+  set(pageTag "<script type=\"module\" src=\"page.js\"></script>")
+  string(REPLACE "${pageTag}" "${pageTag}${tags}" text "${text}")
 else()
   file(GLOB files RELATIVE ${SITE} ${SITE}/*)
   list(REMOVE_ITEM files sw.js)

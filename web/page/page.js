@@ -2,10 +2,14 @@
 // audio silent until one), the canvas enlarged by whole factors of device
 // pixels, Web Audio for the mixer's eight channels, touch buttons, gamepads,
 // the high-score folder kept in IndexedDB, the service worker that keeps the
-// page for offline play, and the card shown when the player leaves.
-"use strict";
+// page for offline play, and the card shown when the player leaves. An ES
+// module: what needs no browser is in modules of its own (tested under node);
+// opened as a file, where no module loads, index.html says how to serve it.
+import { buttonOfKey, defaultKeys } from "./keys.js";
+import { layout, snap } from "./layout.js";
+import { padsButtons } from "./pads.js";
 
-var Module = (function () {
+window.Module = (function () {
   var canvas = document.getElementById("screen");
   var context = canvas.getContext("2d", { alpha: false });
   var image = context.createImageData(320, 240);
@@ -28,10 +32,6 @@ var Module = (function () {
   var touchHeld = 0;
   var touchTapped = 0;
   var touchChanged = false;
-
-  // The handheld's button numbers (src/platform/platform.h).
-  var Button = { Up: 0, UpLeft: 1, Left: 2, DownLeft: 3, Down: 4, DownRight: 5, Right: 6, UpRight: 7, Start: 8,
-    Select: 9, L: 10, R: 11, A: 12, B: 13, Y: 14, X: 15, VolUp: 16, VolDown: 17, StickPress: 18 };
 
   // ---- Sound: one gain per mixer channel, one buffer per sound image ----
   var audio = {
@@ -89,48 +89,10 @@ var Module = (function () {
     },
   };
 
-  // ---- Gamepads: the standard mapping, or the desktop's order for others ----
+  // ---- Gamepads (pads.js) ----
   var pads = { count: 0, held: 0, poll: 0 };
-  function padButtons(pad) {
-    var pressed = function (i) {
-      var button = pad.buttons[i];
-      return button !== undefined && (button.pressed || button.value > 0.5);
-    };
-    var axis = function (i) {
-      var value = pad.axes[i] || 0;
-      return value > 0.5 ? 1 : value < -0.5 ? -1 : 0;
-    };
-    var held = 0;
-    var dx = 0;
-    var dy = 0;
-    // Face buttons, shoulders, back and start as the desktop's first eight;
-    // [D37] the standard mapping adds triggers for the volume and the stick press.
-    var order = [Button.A, Button.B, Button.X, Button.Y, Button.L, Button.R, Button.Select, Button.Start];
-    if (pad.mapping === "standard") {
-      order = [Button.A, Button.B, Button.X, Button.Y, Button.L, Button.R, Button.VolDown, Button.VolUp,
-        Button.Select, Button.Start, Button.StickPress];
-      dx = pressed(15) ? 1 : pressed(14) ? -1 : 0;
-      dy = pressed(13) ? 1 : pressed(12) ? -1 : 0;
-    }
-    for (var i = 0; i < order.length; ++i) {
-      if (pressed(i)) held |= 1 << order[i];
-    }
-    if (dx === 0 && dy === 0) {
-      dx = axis(0);
-      dy = axis(1);
-    }
-    var direction = [[Button.UpLeft, Button.Left, Button.DownLeft], [Button.Up, -1, Button.Down],
-      [Button.UpRight, Button.Right, Button.DownRight]][dx + 1][dy + 1];
-    if (direction >= 0) held |= 1 << direction;
-    return held;
-  }
   function readPads() {
-    var held = 0;
-    var list = pads.count > 0 && navigator.getGamepads ? navigator.getGamepads() : [];
-    for (var i = 0; i < list.length; ++i) {
-      if (list[i] && list[i].connected !== false) held |= padButtons(list[i]);
-    }
-    return held;
+    return pads.count > 0 && navigator.getGamepads ? padsButtons(navigator.getGamepads()) : 0;
   }
   // Before the game runs, a pad's button starts it as a click would.
   function watchPadOnCover() {
@@ -152,35 +114,17 @@ var Module = (function () {
     watchPadOnCover();
   });
 
-  // ---- Where everything goes: the picture enlarged by the largest whole
-  // factor of device pixels that fits beside the buttons, every edge on a
-  // device pixel, so each game pixel is a crisp square at any pixel ratio ----
-  var gap = 8;
-  var cell = 48;
-  function place(element, x, y, w, h) {
-    var ratio = window.devicePixelRatio || 1;
-    var snap = function (v) { return Math.round(v * ratio) / ratio; };
-    element.style.left = snap(x) + "px";
-    element.style.top = snap(y) + "px";
-    element.style.width = w + "px";
-    element.style.height = h + "px";
-  }
-  function factorFor(width, height) {
-    var ratio = window.devicePixelRatio || 1;
-    return Math.max(1, Math.floor(Math.min((width * ratio + 0.01) / 320, (height * ratio + 0.01) / 240)));
+  // ---- Where everything goes (layout.js), every edge on a device pixel ----
+  function place(element, rect, ratio) {
+    element.style.left = snap(rect.x, ratio) + "px";
+    element.style.top = snap(rect.y, ratio) + "px";
+    element.style.width = rect.w + "px";
+    element.style.height = rect.h + "px";
   }
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var width = window.innerWidth;
-    var height = window.innerHeight;
     var touch = document.body.classList.contains("touch");
-    var landscape = width > height;
-    var factor;
-    var picture = {};
-    var size = function () {
-      picture.w = (320 * factor) / ratio;
-      picture.h = (240 * factor) / ratio;
-    };
+    var where = layout({ width: window.innerWidth, height: window.innerHeight, ratio: ratio, touch: touch });
     stickPad.hidden = !touch;
     keysPad.hidden = !touch;
     help.hidden = !(touch && inEntry);
@@ -188,66 +132,18 @@ var Module = (function () {
     if (!touch && fullscreenButton.parentNode === keysPad) document.body.appendChild(fullscreenButton);
     fullscreenButton.className = touch ? "wide" : "";
     fullscreenButton.style.cssText = "";
-    if (touch && landscape) {
-      // The stick on the left, the other buttons on the right, in two columns.
-      var side = 2 * 80 + gap;
-      factor = factorFor(width - 2 * (side + 2 * gap), height - 2 * gap);
-      size();
-      picture.x = (width - picture.w) / 2;
-      picture.y = (height - picture.h) / 2;
-      var cross = 3 * cell + 2 * gap;
-      var helpHeight = 96;
-      var stickTop = Math.max(gap + helpHeight, (height - cross) / 2);
-      place(stickPad, gap + (side - cross) / 2, stickTop, cross, cross);
-      place(help, gap, stickTop - helpHeight - gap / 2, side, helpHeight);
-      keysPad.style.gridTemplateColumns = "repeat(2, 1fr)";
-      var rows = 5;
-      var keysHeight = rows * cell + (rows - 1) * gap;
-      place(keysPad, width - gap - side, (height - keysHeight) / 2, side, keysHeight);
-    } else if (touch) {
-      // The picture on top, the buttons under it within reach of the thumbs.
-      var panel = 3 * cell + 2 * gap;
-      var line = 40;
-      factor = factorFor(width - 2 * gap, height - panel - line - 3 * gap);
-      size();
-      var above = height - panel - line - 2 * gap;
-      picture.x = (width - picture.w) / 2;
-      picture.y = Math.max(gap, (above - picture.h) / 2);
-      var panelTop = height - gap - panel;
-      var crossWidth = 3 * cell + 2 * gap;
-      place(stickPad, gap, panelTop, crossWidth, panel);
-      keysPad.style.gridTemplateColumns = "repeat(3, 1fr)";
-      place(keysPad, 2 * gap + crossWidth, panelTop, width - 3 * gap - crossWidth, panel);
-      place(help, gap, panelTop - line - gap / 2, width - 2 * gap, line);
-    } else {
-      // No touch: the full-screen button in a corner beside the picture, or
-      // under it when the window is narrow.
-      var buttonWidth = 112;
-      var buttonHeight = 44;
-      factor = factorFor(width - 2 * gap, height - 2 * gap);
-      size();
-      var besideRoom = (width - picture.w) / 2 >= buttonWidth + 2 * gap;
-      var belowRoom = height - picture.h - 2 * gap >= buttonHeight + gap;
-      if (!besideRoom && !belowRoom) {
-        var beside = factorFor(width - 2 * (buttonWidth + 2 * gap), height - 2 * gap);
-        var below = factorFor(width - 2 * gap, height - 3 * gap - buttonHeight);
-        factor = Math.max(beside, below);
-        size();
-        besideRoom = beside >= below;
-      }
-      picture.x = (width - picture.w) / 2;
-      if (besideRoom) {
-        picture.y = (height - picture.h) / 2;
-        place(fullscreenButton, width - gap - buttonWidth, gap, buttonWidth, buttonHeight);
-      } else {
-        picture.y = Math.max(gap, (height - gap - buttonHeight - gap - picture.h) / 2);
-        place(fullscreenButton, (width - buttonWidth) / 2, picture.y + picture.h + gap, buttonWidth, buttonHeight);
-      }
+    if (where.stick) place(stickPad, where.stick, ratio);
+    if (where.help) place(help, where.help, ratio);
+    if (where.keys) {
+      keysPad.style.gridTemplateColumns = "repeat(" + where.keysColumns + ", 1fr)";
+      place(keysPad, where.keys, ratio);
     }
-    var snap = function (v) { return Math.round(v * ratio) / ratio; };
-    canvas.style.transform = "translate(" + snap(picture.x) + "px, " + snap(picture.y) + "px) scale(" + factor / ratio + ")";
-    place(cover, picture.x, picture.y, picture.w, picture.h);
-    place(thanks, picture.x, picture.y, picture.w, picture.h);
+    if (where.fullscreen) place(fullscreenButton, where.fullscreen, ratio);
+    var picture = where.picture;
+    canvas.style.transform = "translate(" + snap(picture.x, ratio) + "px, " + snap(picture.y, ratio) + "px) scale(" +
+      where.factor / ratio + ")";
+    place(cover, picture, ratio);
+    place(thanks, picture, ratio);
   }
   // Follow the window, the orientation and a change of pixel ratio (a zoom,
   // a move to another screen).
@@ -295,6 +191,11 @@ var Module = (function () {
       touchTapped = 0;
       touchChanged = false;
       return held;
+    },
+    // The keyboard's map (keys.js): the button a key holds, or -1.
+    keys: defaultKeys,
+    buttonOfKey: function (key, code) {
+      return buttonOfKey(page.keys, key, code);
     },
     // Input the game has not read yet: its rest ends at once.
     inputWaiting: function () {
@@ -431,17 +332,8 @@ var Module = (function () {
   fit();
   watchRatio();
 
-  // Opened from the file system, the browser will not let the page fetch its
-  // game: say how to serve the folder instead of waiting for ever.
-  if (location.protocol === "file:") {
-    var folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, "")) || "/";
-    coverText.innerHTML = "This page must be served by a web server, not opened as a file. " +
-      "In a terminal, run:<code></code>then open http://127.0.0.1:8000/";
-    coverText.querySelector("code").textContent = "python3 -m http.server 8000 --bind 127.0.0.1 --directory '" +
-      folder.replace(/'/g, "'\\''") + "'";
-    cover.style.cursor = "auto";
-    return {};
-  }
+  // Opened as a file: index.html has said how to serve the page.
+  if (location.protocol === "file:") return {};
   // The game's script after every script of the page has run.
   document.addEventListener("DOMContentLoaded", function () {
     var script = document.createElement("script");

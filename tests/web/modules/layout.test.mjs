@@ -1,0 +1,150 @@
+// Where the page puts things (web/page/layout.js): the picture enlarged by
+// the largest whole factor of device pixels that fits beside the buttons,
+// centred, clear of every button; the touch buttons under the picture in
+// portrait and beside it in landscape; without touch, the full-screen
+// button beside the picture or under it.
+import assert from "node:assert/strict";
+import { describe, test } from "node:test";
+import { factorFor, layout, snap } from "../../../web/page/layout.js";
+
+const rect = (x, y, w, h) => ({ x, y, w, h });
+const apart = (a, b) => a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+const inside = (r, width, height) => r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height;
+const near = (a, b) => Object.keys(b).every((k) => Math.abs(a[k] - b[k]) < 1e-9);
+
+describe("whole screens worked out by hand", () => {
+  // Gap 8, touch cells 48: the arithmetic of each case is in its comment.
+  const cases = [
+    // 464 x 384 free: factor 1 (1.45, 1.6); 80 px beside is too narrow for the
+    // 112 px button and its gaps, 144 below is enough: the button under it.
+    ["small desktop window", { width: 480, height: 400, ratio: 1, touch: false },
+      { factor: 1, picture: rect(80, 50, 320, 240), fullscreen: rect(184, 298, 112, 44) }],
+    // 1904 x 1064 free: factor 4 (5.95, 4.43); the button in the top right corner.
+    ["full HD", { width: 1920, height: 1080, ratio: 1, touch: false },
+      { factor: 4, picture: rect(320, 60, 1280, 960), fullscreen: rect(1800, 8, 112, 44) }],
+    // 1366 x 768 CSS at 1.5: 2046 x 1128 device pixels free: factor 4 (6.39, 4.7),
+    // 1280 x 960 device pixels = 853.33 x 640 CSS.
+    ["laptop at 150 %", { width: 1366, height: 768, ratio: 1.5, touch: false },
+      { factor: 4, picture: rect((1366 - 2560 / 3) / 2, 64, 2560 / 3, 640), fullscreen: rect(1246, 8, 112, 44) }],
+    // Portrait phone at 3: the 160 px panel and the 40 px line under the
+    // picture; 374 x 620 free: factor 3 (3.5, 7.75) = 320 x 240 CSS.
+    ["phone upright", { width: 390, height: 844, ratio: 3, touch: true },
+      { factor: 3, picture: rect(35, 194, 320, 240), stick: rect(8, 676, 160, 160), keys: rect(176, 676, 206, 160),
+        keysColumns: 3, help: rect(8, 632, 374, 40) }],
+    // Landscape phone at 3: 168 px columns on both sides; 476 x 374 free:
+    // factor 4 (4.46, 4.68) = 426.67 x 320 CSS; five rows of keys, 272 high.
+    ["phone sideways", { width: 844, height: 390, ratio: 3, touch: true },
+      { factor: 4, picture: rect((844 - 1280 / 3) / 2, 35, 1280 / 3, 320), stick: rect(12, 115, 160, 160),
+        keys: rect(668, 59, 168, 272), keysColumns: 2, help: rect(8, 15, 168, 96) }],
+  ];
+  for (const [name, view, want] of cases) {
+    test(name, () => {
+      const got = layout(view);
+      assert.equal(got.factor, want.factor);
+      for (const part of ["picture", "stick", "keys", "help", "fullscreen"]) {
+        if (!want[part]) {
+          assert.equal(got[part], null, `no ${part}`);
+          continue;
+        }
+        assert.ok(near(got[part], want[part]), `${part}: ${JSON.stringify(got[part])}, not ${JSON.stringify(want[part])}`);
+      }
+      if (want.keysColumns) assert.equal(got.keysColumns, want.keysColumns);
+    });
+  }
+});
+
+describe("any window", () => {
+  const views = [];
+  for (const ratio of [1, 1.25, 1.5, 2, 2.625, 3]) {
+    for (const [width, height] of [[320, 240], [360, 640], [640, 360], [412, 915], [915, 412], [568, 320], [800, 600],
+      [1024, 768], [1280, 720], [1440, 900], [2560, 1440], [336, 300], [500, 260], [700, 300]]) {
+      for (const touch of [false, true]) views.push({ width, height, ratio, touch });
+    }
+  }
+  const name = (v) => `${v.width}x${v.height}@${v.ratio}${v.touch ? " touch" : ""}`;
+  const buttons = (got) => ["stick", "keys", "fullscreen"].map((k) => got[k]).filter(Boolean);
+
+  test("the picture is a whole number of device pixels per game pixel, centred across", () => {
+    for (const view of views) {
+      const { factor, picture } = layout(view);
+      assert.ok(Number.isInteger(factor) && factor >= 1, name(view));
+      assert.equal(Math.round(picture.w * view.ratio), 320 * factor, name(view));
+      assert.equal(Math.round(picture.h * view.ratio), 240 * factor, name(view));
+      assert.ok(Math.abs(picture.x + picture.w / 2 - view.width / 2) < 1e-9, name(view));
+    }
+  });
+
+  // Room for a picture of factor 1 with its buttons: beside the two columns
+  // of buttons in landscape, above the buttons and the help line upright,
+  // and without touch beside or above the full-screen button.
+  const room = (view) => {
+    const w = 320 / view.ratio;
+    const h = 240 / view.ratio;
+    // Five rows of keys (48 px, 8 px apart) and their gaps need 288 px.
+    if (view.touch && view.width > view.height) {
+      return view.width >= w + 2 * (168 + 16) && view.height >= Math.max(h + 16, 288);
+    }
+    if (view.touch) return view.width >= w + 16 && view.height >= h + 160 + 40 + 24;
+    return (view.width >= w + 2 * (112 + 16) && view.height >= h + 16) || (view.width >= w + 16 && view.height >= h + 44 + 24);
+  };
+
+  test("where there is room, the buttons lie inside the window, clear of the picture and of each other", () => {
+    let roomy = 0;
+    for (const view of views) {
+      const got = layout(view);
+      const all = buttons(got);
+      assert.equal(all.length, view.touch ? 2 : 1, name(view));
+      for (const r of all) {
+        if (!room(view)) continue;
+        assert.ok(inside(r, view.width, view.height), `${name(view)}: ${JSON.stringify(r)} inside`);
+        assert.ok(apart(r, got.picture), `${name(view)}: ${JSON.stringify(r)} clear of the picture`);
+      }
+      if (!room(view)) continue;
+      if (all.length === 2) assert.ok(apart(all[0], all[1]), name(view));
+      ++roomy;
+    }
+    assert.ok(roomy > views.length / 2, "most of the windows have room");
+  });
+
+  test("a picture of a factor above 1 fits the window; one more would not fit beside the buttons", () => {
+    const gap = 8;
+    const grown = (r) => rect(r.x - gap + 0.01, r.y - gap + 0.01, r.w + 2 * gap - 0.02, r.h + 2 * gap - 0.02);
+    for (const view of views) {
+      const got = layout(view);
+      if (got.factor > 1) assert.ok(inside(got.picture, view.width, view.height), name(view));
+      // One factor more where this one is would come within a gap of a button,
+      // the help line or the window's edge.
+      const w = (320 * (got.factor + 1)) / view.ratio;
+      const h = (240 * (got.factor + 1)) / view.ratio;
+      const bigger = rect((view.width - w) / 2, got.picture.y - (h - got.picture.h) / 2, w, h);
+      const obstacles = [...buttons(got), ...(view.touch ? [got.help] : [])];
+      const fits = inside(grown(bigger), view.width, view.height) && obstacles.every((r) => apart(grown(r), bigger));
+      assert.ok(!fits, `${name(view)}: factor ${got.factor + 1} would fit too`);
+    }
+  });
+
+  test("with touch, the help line is clear of the picture and the buttons", () => {
+    for (const view of views.filter((v) => v.touch && v.height >= 400)) {
+      const got = layout(view);
+      for (const r of [got.picture, got.stick, got.keys]) assert.ok(apart(got.help, r), name(view));
+    }
+  });
+});
+
+describe("the arithmetic's pieces", () => {
+  test("factorFor: the largest whole factor that fits, at least 1", () => {
+    const cases = [
+      [320, 240, 1, 1], [639, 479, 1, 1], [640, 480, 1, 2], [640, 479, 1, 1], [959, 720, 1, 2], [960, 720, 1, 3],
+      [320, 240, 2, 2], [320, 240, 3, 3], [213.34, 160, 3, 2], [213.32, 160, 3, 1], [639.995, 480, 1, 2],
+      [100, 100, 1, 1], [0, 0, 2, 1], [10000, 480, 1, 2],
+    ];
+    for (const [width, height, ratio, want] of cases) {
+      assert.equal(factorFor(width, height, ratio), want, `${width}x${height}@${ratio}`);
+    }
+  });
+
+  test("snap: to the nearest device pixel", () => {
+    const cases = [[10.2, 1, 10], [10.5, 1, 11], [10.2, 3, 31 / 3], [7.1, 2, 7], [7.3, 2, 7.5], [0, 2.625, 0]];
+    for (const [v, ratio, want] of cases) assert.equal(snap(v, ratio), want, `${v} at ${ratio}`);
+  });
+});
