@@ -4,6 +4,7 @@
 add_library(bigtop_platform_web STATIC ${PROJECT_SOURCE_DIR}/src/platform/platform_web.cpp
                                        ${PROJECT_SOURCE_DIR}/src/platform/screen.cpp
                                        ${PROJECT_SOURCE_DIR}/src/platform/frame_due.cpp
+                                       ${PROJECT_SOURCE_DIR}/src/platform/web_notes_none.cpp
                                        ${PROJECT_SOURCE_DIR}/src/platform/command_line_none.cpp)
 target_include_directories(bigtop_platform_web PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(bigtop_platform_web PUBLIC PkgConfig::SDL)

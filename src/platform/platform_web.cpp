@@ -6,12 +6,13 @@
 // and a frame's rest lasts until the game's next change or input. While the
 // page is hidden the clock stands still (web/sdl/clock.js) and the game with
 // it. Leaving shows the page's "thanks for playing" card instead of a
-// launcher. BIGTOP_WEB_TEST_HOOKS builds the test page's variant, which lets
-// the tests watch every frame and every button snapshot.
+// launcher. The test page watches every frame and every button snapshot
+// through web_notes.h, which does nothing here.
 #include "platform/frame_due.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/tap_latch.h"
+#include "platform/web_notes.h"
 
 #include <emscripten.h>
 
@@ -22,11 +23,6 @@
 // web/sdl/clock.js: rests ms milliseconds of the game's clock (ASYNCIFY);
 // a wakeable rest also ends at the page's next input.
 extern "C" void bigtop_web_sleep(int ms, int wakeable);
-
-#ifdef BIGTOP_WEB_TEST_HOOKS
-// tests/web/probe.cpp: the test page's record of what the game read.
-void webTestNoteButtons(ButtonSet held);
-#endif
 
 namespace {
 
@@ -127,12 +123,6 @@ EM_JS(void, webShowFrame, (const void* pixels, int pixelBytes, const void* palet
         page.showFrame(HEAPU8.subarray(pixels, pixels + pixelBytes), HEAPU8.subarray(palette, palette + paletteBytes));
     }
 });
-#ifdef BIGTOP_WEB_TEST_HOOKS
-EM_JS(void, webFrameDone, (), {
-    var test = Module["bigtopTest"];
-    if (test) test.frameDone();
-});
-#endif
 EM_JS(void, webInitialsEntry, (int open), {
     var page = Module["bigtopPage"];
     if (page) page.initialsEntry(open !== 0);
@@ -203,9 +193,7 @@ ButtonSet readButtons()
     for (const HeldKey& key : heldKeys) {
         if (key.code[0] != '\0') held |= buttonBit(key.button);
     }
-#ifdef BIGTOP_WEB_TEST_HOOKS
-    webTestNoteButtons(held);
-#endif
+    webNoteButtons(held);
     return held;
 }
 
@@ -223,9 +211,7 @@ void presentFrame()
             webShowFrame(shownPixels, sizeof shownPixels, shownPalette, sizeof shownPalette);
         }
     }
-#ifdef BIGTOP_WEB_TEST_HOOKS
-    webFrameDone();
-#endif
+    webNoteFrameDone();
     // [D35] The frame loops run flat out on the handheld; here every frame hands
     // the thread back to the browser, until the game's next change is due or
     // input wakes it. Without word from the game: one timer (about 4 ms).

@@ -1,13 +1,17 @@
 // The test page's window into the game (linked into the test page only, never
-// into the public one): the state a frame was drawn from, so the native
-// renderer can draw the same frame to compare; every change of the button
-// snapshot the game read; a game one miss from its end; and for the timing
-// benchmark the tick of the last step, the pace in force and the fastest pace.
+// into the public one): its definitions of the game's web notes
+// (platform/web_notes.h), which count every presented frame for the page's
+// bookkeeping (test_hooks.js) and keep every change of the button snapshot
+// the game read; the state a frame was drawn from, so the native renderer can
+// draw the same frame to compare; a game one miss from its end; and for the
+// timing benchmark the tick of the last step, the pace in force and the
+// fastest pace.
 #include "app/buttons.h"
 #include "app/modes.h"
 #include "common/mode_watch.h"
 #include "gfx/background.h"
 #include "platform/platform.h"
+#include "platform/web_notes.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
@@ -25,9 +29,18 @@ namespace {
 std::string buttonLog;
 ButtonSet lastButtons = 0;
 
+// clang-format off
+EM_JS(void, webTestFrameDone, (), {
+    var test = Module["bigtopTest"];
+    if (test) test.frameDone();
+});
+// clang-format on
+
 } // namespace
 
-void webTestNoteButtons(ButtonSet held)
+void webNoteFrameDone() { webTestFrameDone(); }
+
+void webNoteButtons(ButtonSet held)
 {
     if (held == lastButtons) return;
     lastButtons = held;
