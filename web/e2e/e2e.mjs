@@ -452,30 +452,35 @@ tests.HiddenPagePauses = async () => {
   await load(page, { table: lowTable() });
   await tap(page, "a");
   let s = await waitFor(page, (x) => field(x, "mode") === "12" && field(x, "step") !== "0", 5000, "Game A runs");
-  await setWindow(page, "minimized");
-  const hidden = await state(page);
-  const framesHidden = await page.evaluate(() => Module.bigtopTest.frames);
   // The sound's context stops and starts again asynchronously.
   const audioIs = (state) => page.waitForFunction((want) => Module.bigtopAudio.context.state === want, { timeout: 5000 },
     state).then(() => true, () => false);
-  const audioHidden = await audioIs("suspended");
-  await sleep(300); // 2.4 s of the game's time at this pace
-  const later = await state(page);
-  const framesLater = await page.evaluate(() => Module.bigtopTest.frames);
-  check(later === hidden, `hidden, the game stands still (${hidden.split(" lit=")[0]} -> ${later.split(" lit=")[0]})`);
-  check(framesLater === framesHidden, `hidden, no frame is made (${framesLater - framesHidden})`);
-  check(audioHidden, "hidden, the sound is suspended");
-  const shownAt = Date.now();
-  await setWindow(page, "normal");
-  const shown = await state(page);
-  const bound = 8 * (Date.now() - shownAt) + 100;
-  check(Number(field(shown, "t")) - Number(field(hidden, "t")) <= bound,
-    `shown again, the clock goes on from where it stood (${field(hidden, "t")} -> ${field(shown, "t")}, ` +
-    `at most ${bound} later)`);
-  s = await waitFor(page, (x) => field(x, "step") !== field(hidden, "step"), 5000, "shown again, the game goes on");
-  check(field(s, "mode") === "12" && field(s, "misses") === field(hidden, "misses"),
-    `shown again, the same game is in play (${s.split(" lit=")[0]})`);
-  check(await audioIs("running"), "shown again, the sound plays");
+  // Several hides, each a while after the last show: every one stops the
+  // clock where it stands, and every show goes on from there.
+  for (let round = 1; round <= 3; ++round) {
+    const hiddenAt = await state(page);
+    await setWindow(page, "minimized");
+    const hidden = await state(page);
+    const framesHidden = await page.evaluate(() => Module.bigtopTest.frames);
+    const audioHidden = await audioIs("suspended");
+    await sleep(200 * round); // 1.6 s or more of the game's time at this pace
+    const later = await state(page);
+    const framesLater = await page.evaluate(() => Module.bigtopTest.frames);
+    check(later === hidden, `hide ${round}: the game stands still (${hidden.split(" lit=")[0]} -> ${later.split(" lit=")[0]})`);
+    check(framesLater === framesHidden, `hide ${round}: no frame is made (${framesLater - framesHidden})`);
+    check(audioHidden, `hide ${round}: the sound is suspended`);
+    const shownAt = Date.now();
+    await setWindow(page, "normal");
+    const shown = await state(page);
+    const bound = 8 * (Date.now() - shownAt) + 100;
+    const moved = Number(field(shown, "t")) - Number(field(hidden, "t"));
+    check(moved >= 0 && moved <= bound, `show ${round}: the clock goes on from where it stood (${field(hidden, "t")} -> ` +
+      `${field(shown, "t")}, at most ${bound} later; ${field(hiddenAt, "t")} before the hide)`);
+    s = await waitFor(page, (x) => field(x, "step") !== field(hidden, "step"), 5000, `show ${round}: the game goes on`);
+    check(field(s, "mode") === "12" && field(s, "misses") === field(hidden, "misses"),
+      `show ${round}: the same game is in play (${s.split(" lit=")[0]})`);
+    check(await audioIs("running"), `show ${round}: the sound plays`);
+  }
 
   // An initials entry open when the page hides stays open.
   await page.evaluate(() => Module._bigtopTestOneMissLeft());
@@ -524,6 +529,15 @@ tests.OfflineAndInstallable = async () => {
   await tap(page, "a");
   await waitFor(page, (s) => field(s, "mode") === "12" && field(s, "step") !== "0", 5000, "offline, Game A plays");
   check(true, "offline, the page loads from the worker's copy and Game A plays");
+  // A shared link carries a query or a fragment: still the same page offline.
+  for (const link of ["?x=1#watch=3f2a", "#watch=3f2a", "?utm_source=share&x=%20y"]) {
+    await page.goto(`${address}${link}`, { waitUntil: "load" });
+    await coverReady(page);
+    await page.evaluate(() => { Module.bigtopTestPace = 8; });
+    await page.click("#cover");
+    await waitFor(page, (s) => field(s, "mode") === "2", 10000, `offline, ${link} loads and the game runs`);
+    check(true, `offline, the shared link /${link} loads the page and the game runs`);
+  }
 
   // A new build: its worker fills its own cache and drops the old one.
   serving.offline = false;
@@ -582,7 +596,9 @@ tests.Gamepad = async () => {
     ["standard", [14], [0, 0], bit(B.Left)], ["standard", [15], [0, 0], bit(B.Right)],
     ["standard", [12, 14], [0, 0], bit(B.UpLeft)], ["standard", [], [1, 1], bit(B.DownRight)],
     ["standard", [], [-1, 0], bit(B.Left)], ["standard", [0, 5], [0, 0], bit(B.A) | bit(B.R)],
-    ["", [0], [0, 0], bit(B.A)], ["", [3], [0, 0], bit(B.Y)], ["", [6], [0, 0], bit(B.Select)],
+    // Without the standard mapping, the desktop's order (Start, its eighth, ends the game: below).
+    ...[B.A, B.B, B.X, B.Y, B.L, B.R, B.Select].map((button, i) => ["", [i], [0, 0], bit(button)]),
+    ["", [12], [0, 0], 0],
     ["", [], [0, -1], bit(B.Up)], ["", [], [1, -1], bit(B.UpRight)],
   ];
   let mapping = "standard";
@@ -593,6 +609,13 @@ tests.Gamepad = async () => {
     }
     await buttonLog(page);
     await set(buttons, axes);
+    if (want === 0) {
+      await sleep(100);
+      const seen = await buttonLog(page);
+      check(seen.every((s) => s === 0), `${m || "other"} pad: buttons ${buttons} are no button (${seen})`);
+      await set([]);
+      continue;
+    }
     const seen = await waitForSnapshot(page, (s) => s === want, `${m || "other"} pad ${buttons} ${axes} reads as ${want.toString(16)}`);
     check(seen.length > 0 && seen.every((s) => s === want || s === 0), `${m || "other"} pad: buttons ${buttons}, axes ${axes} -> ` +
       `${Object.keys(B).filter((k) => want & bit(B[k])).join("+")}`);
