@@ -26,6 +26,25 @@ describe("whole screens worked out by hand", () => {
     // 1280 x 960 device pixels = 853.33 x 640 CSS.
     ["laptop at 150 %", { width: 1366, height: 768, ratio: 1.5, touch: false },
       { factor: 4, picture: rect((1366 - 2560 / 3) / 2, 64, 2560 / 3, 640), fullscreen: rect(1246, 8, 112, 44) }],
+    // 984 x 724 free: factor 3 (3.08, 3.02), but then neither beside (20 px)
+    // nor below (4 px) is room for the button: beside it, 744 px wide, factor
+    // 2; above it, 672 px high, factor 2 (2.8): the same, so beside it.
+    ["desktop window just short of room for the button", { width: 1000, height: 740, ratio: 1, touch: false },
+      { factor: 2, picture: rect(180, 130, 640, 480), fullscreen: rect(880, 8, 112, 44) }],
+    // At 2: factor 3 (3.15, 3.2) leaves no room; beside the button 528 device
+    // pixels wide: factor 1; above it 664 high: factor 2, so above it wins.
+    ["narrow window at 200 %", { width: 520, height: 400, ratio: 2, touch: false },
+      { factor: 2, picture: rect(100, 50, 320, 240), fullscreen: rect(204, 298, 112, 44) }],
+    // Exactly room beside: (576 - 320) / 2 = 128 = 112 + 2 gaps.
+    ["just room beside the picture", { width: 576, height: 400, ratio: 1, touch: false },
+      { factor: 1, picture: rect(128, 80, 320, 240), fullscreen: rect(456, 8, 112, 44) }],
+    // Exactly room below: 308 - 240 - 2 gaps = 52 = 44 + a gap.
+    ["just room below the picture", { width: 400, height: 308, ratio: 1, touch: false },
+      { factor: 1, picture: rect(40, 8, 320, 240), fullscreen: rect(144, 256, 112, 44) }],
+    // A square touch screen is upright: 584 x 376 free, factor 1.
+    ["square touch screen", { width: 600, height: 600, ratio: 1, touch: true },
+      { factor: 1, picture: rect(140, 72, 320, 240), stick: rect(8, 432, 160, 160), keys: rect(176, 432, 416, 160),
+        keysColumns: 3, help: rect(8, 388, 584, 40) }],
     // Portrait phone at 3: the 160 px panel and the 40 px line under the
     // picture; 374 x 620 free: factor 3 (3.5, 7.75) = 320 x 240 CSS.
     ["phone upright", { width: 390, height: 844, ratio: 3, touch: true },
@@ -123,11 +142,44 @@ describe("any window", () => {
     }
   });
 
-  test("with touch, the help line is clear of the picture and the buttons", () => {
-    for (const view of views.filter((v) => v.touch && v.height >= 400)) {
+  test("with touch and room, the help line is inside the window, clear of the picture and the buttons", () => {
+    for (const view of views.filter((v) => v.touch && room(v))) {
       const got = layout(view);
+      assert.ok(inside(got.help, view.width, view.height), name(view));
       for (const r of [got.picture, got.stick, got.keys]) assert.ok(apart(got.help, r), name(view));
     }
+  });
+
+  // Every size one pixel apart across factor steps: the picture keeps a gap
+  // from the window's edges and the buttons (half a gap from the help line
+  // above the buttons when upright), and one factor more would not.
+  test("one pixel either side of every step: the largest factor that keeps its gaps", () => {
+    const gap = 8;
+    const clearBy = (a, b, by) => apart(rect(a.x - by + 1e-6, a.y - by + 1e-6, a.w + 2 * by - 2e-6, a.h + 2 * by - 2e-6), b);
+    const keepsGaps = (picture, got, view) => inside(rect(picture.x - gap, picture.y - gap, picture.w + 2 * gap,
+      picture.h + 2 * gap), view.width + 1e-6, view.height + 1e-6) &&
+      buttons(got).every((r) => clearBy(r, picture, gap)) && (!got.help || clearBy(got.help, picture, gap / 2));
+    let checked = 0;
+    for (const touch of [false, true]) {
+      for (const ratio of [1, 2]) {
+        for (let width = 300; width <= 1400; width += 7) {
+          for (let height = 250; height <= 1000; height += 11) {
+            const view = { width, height, ratio, touch };
+            if (!room(view)) continue;
+            const got = layout(view);
+            assert.ok(keepsGaps(got.picture, got, view), `${name(view)}: factor ${got.factor} keeps its gaps`);
+            const w = (320 * (got.factor + 1)) / ratio;
+            const h = (240 * (got.factor + 1)) / ratio;
+            const bigger = rect((width - w) / 2, got.picture.y - (h - got.picture.h) / 2, w, h);
+            if (got.fullscreen === null || got.picture.y + got.picture.h + gap !== got.fullscreen.y) {
+              assert.ok(!keepsGaps(bigger, got, view), `${name(view)}: factor ${got.factor + 1} would keep them too`);
+            }
+            ++checked;
+          }
+        }
+      }
+    }
+    assert.ok(checked > 5000, `${checked} windows`);
   });
 });
 
