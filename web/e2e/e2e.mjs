@@ -539,6 +539,26 @@ tests.OfflineAndInstallable = async () => {
     check(true, `offline, the shared link /${link} loads the page and the game runs`);
   }
 
+  // A player whose first visit came by a shared link plays offline from it later.
+  serving.offline = false;
+  await page.setOfflineMode(false);
+  const fresh = await browser.createBrowserContext();
+  const shared = await openPage("offline from a shared link", desktop, fresh);
+  const link = `${address}?x=1#watch=3f2a`;
+  await shared.goto(link, { waitUntil: "load" });
+  await coverReady(shared);
+  await shared.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 })
+    .then(() => check(true, "a first visit by a shared link keeps the page for offline play"),
+      () => check(false, "a first visit by a shared link keeps the page for offline play"));
+  serving.offline = true;
+  await shared.setOfflineMode(true);
+  await shared.goto(link, { waitUntil: "load" });
+  await coverReady(shared);
+  await shared.evaluate(() => { Module.bigtopTestPace = 8; });
+  await shared.click("#cover");
+  await waitFor(shared, (s) => field(s, "mode") === "2", 10000, "offline, the shared link of the first visit loads and the game runs");
+  await fresh.close();
+
   // A new build: its worker fills its own cache and drops the old one.
   serving.offline = false;
   await page.setOfflineMode(false);
