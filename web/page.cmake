@@ -12,8 +12,8 @@ target_link_libraries(bigtop_platform_web PUBLIC PkgConfig::SDL)
 target_compile_options(bigtop_platform_web PRIVATE -Wall -Wextra -Wshadow $<$<BOOL:${BIGTOP_WERROR}>:-Werror>)
 
 set(BIGTOP_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
-set(BIGTOP_PAGE_FILES index.html page.js buttons.js keys.js layout.js pads.js manifest.webmanifest icons/icon-192.png
-                      icons/icon-512.png icons/icon-maskable-512.png)
+set(BIGTOP_PAGE_FILES index.html page.js buttons.js controls.js keys.js layout.js pads.js manifest.webmanifest
+                      icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 
 # A page folder: TARGET (an executable of the game) written as bigtop.js and
 # bigtop.wasm into SITE with the page's files; EXTRA_LIBRARIES are more js

@@ -804,6 +804,65 @@ tests.Keyboard = async () => {
   await page.close();
 };
 
+// The Controls panel changes a key of the keyboard, keeps it across a
+// reload, and "Defaults" brings the desktop's keys back.
+tests.Controls = async () => {
+  const page = await openPage("controls", desktop);
+  await load(page, { start: false });
+  const cell = (button) => page.$eval(`#controls-list [data-button="${button}"]`, (b) => b.textContent);
+  const panelShown = () => page.$eval("#controls", (e) => !e.hidden);
+  const open = async () => {
+    await page.click("#controls-open");
+    await page.waitForFunction(() => !document.getElementById("controls").hidden, { timeout: 5000 });
+  };
+  await open();
+  check(await cell(B.A) === "A" && await cell(B.Select) === "S, Tab", `the panel shows the desktop's keys (A: ${await cell(B.A)})`);
+  await page.click(`#controls-list [data-button="${B.A}"]`);
+  await page.keyboard.press("k");
+  check(await cell(B.A) === "K", `A's key is now K (${await cell(B.A)})`);
+  // A key of another button: the two swap.
+  await page.click(`#controls-list [data-button="${B.X}"]`);
+  await page.keyboard.press("y");
+  check(await cell(B.X) === "Y" && await cell(B.Y) === "X", `X takes Y's key and Y X's (${await cell(B.X)}, ${await cell(B.Y)})`);
+  await page.click("#controls-done");
+  check(!await panelShown() && await page.$eval("#cover", (e) => !e.hidden), "Done closes the panel; the game has not started");
+
+  // Kept across a reload: the panel and the game both use it.
+  await load(page, { start: false });
+  await open();
+  check(await cell(B.A) === "K" && await cell(B.X) === "Y", `after a reload the panel shows K for A, Y for X (${await cell(B.A)}, ${await cell(B.X)})`);
+  await page.keyboard.press("Escape");
+  check(!await panelShown(), "Escape closes the panel");
+  await page.click("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "attract mode runs");
+  for (const [key, want] of [["k", B.A], ["y", B.X], ["x", B.Y], ["a", null]]) {
+    await buttonLog(page);
+    await page.keyboard.down(key);
+    if (want === null) {
+      await sleep(100);
+      const seen = await buttonLog(page);
+      check(seen.every((s) => s === 0), `after the reload ${key} is no button (${seen})`);
+    } else {
+      const seen = await waitForSnapshot(page, (s) => s === bit(want), `${key} holds ${nameOf(want)}`);
+      check(seen.every((s) => s === bit(want)), `after the reload ${key} holds ${nameOf(want)}`);
+    }
+    await page.keyboard.up(key);
+    if (want !== null) await waitForSnapshot(page, (s) => s === 0, `${key} let go`);
+  }
+
+  // Defaults: the desktop's keys, kept too.
+  await load(page, { start: false });
+  await open();
+  await page.click("#controls-defaults");
+  check(await cell(B.A) === "A" && await cell(B.X) === "X", `Defaults gives A and X their keys (${await cell(B.A)}, ${await cell(B.X)})`);
+  await page.click("#controls-done");
+  await load(page, { start: false });
+  await open();
+  check(await cell(B.A) === "A", `after a reload A is still A's key (${await cell(B.A)})`);
+  if (option("--shots")) await page.screenshot({ path: join(option("--shots"), "controls-panel.png") });
+  await page.close();
+};
+
 // Each touch button pressed and released, as real touches.
 tests.TouchButtons = async () => {
   const page = await openPage("touch buttons", phone);

@@ -5,6 +5,7 @@
 // page for offline play, and the card shown when the player leaves. An ES
 // module: what needs no browser is in modules of its own (tested under node);
 // opened as a file, where no module loads, index.html says how to serve it.
+import { setUpControls } from "./controls.js";
 import { buttonOfKey, defaultKeys } from "./keys.js";
 import { layout, snap } from "./layout.js";
 import { padsButtons } from "./pads.js";
@@ -192,7 +193,8 @@ window.Module = (function () {
       touchChanged = false;
       return held;
     },
-    // The keyboard's map (keys.js): the button a key holds, or -1.
+    // The keyboard's map (keys.js; the player's from the Controls panel): the
+    // button a key holds, or -1.
     keys: defaultKeys,
     buttonOfKey: function (key, code) {
       return buttonOfKey(page.keys, key, code);
@@ -325,6 +327,17 @@ window.Module = (function () {
   window.addEventListener("pageshow", function (event) {
     if (event.persisted && page.closing) location.reload();
   });
+  // A page whose storage is blocked still plays, with the desktop's keys.
+  function storageOrNone() {
+    try {
+      return window.localStorage;
+    } catch (e) {
+      return null;
+    }
+  }
+  setUpControls({ panel: document.getElementById("controls"), list: document.getElementById("controls-list"),
+    opener: document.getElementById("controls-open"), defaultsButton: document.getElementById("controls-defaults"),
+    doneButton: document.getElementById("controls-done"), page: page, storage: storageOrNone() });
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
   document.addEventListener("fullscreenchange", fit);
