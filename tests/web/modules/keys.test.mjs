@@ -125,6 +125,7 @@ describe("the kept map", () => {
     ["an unknown button", JSON.stringify({ 19: ["k"] })], ["a direction between two", JSON.stringify({ 1: ["k"] })],
     ["a button with no key", JSON.stringify({ 12: [] })], ["keys not a list", JSON.stringify({ 12: "a" })],
     ["an empty name", JSON.stringify({ 12: [""] })], ["a name not a string", JSON.stringify({ 12: [65] })],
+    ["a good name and a number", JSON.stringify({ 12: ["k", 65] })], ["a good name and an empty one", JSON.stringify({ 12: ["k", ""] })],
     ["a key on two buttons", JSON.stringify({ 12: ["b"] })], ["a key twice on one", JSON.stringify({ 12: ["k", "k"] })],
     ["a prototype's name", JSON.stringify({ toString: ["k"] })], ["__proto__", '{"__proto__": {"12": ["k"]}}'],
   ];
@@ -134,7 +135,9 @@ describe("the kept map", () => {
 });
 
 describe("how the panel shows a key", () => {
-  const cases = [["a", "A"], [" ", "Space"], ["ArrowLeft", "←"], ["Escape", "Esc"], ["Tab", "Tab"], ["=", "="],
-    ["NumpadAdd", "Keypad +"], ["NumpadSubtract", "Keypad −"], ["Numpad7", "Keypad 7"], ["F2", "F2"]];
+  const cases = [["a", "A"], [" ", "Space"], ["ArrowUp", "↑"], ["ArrowDown", "↓"], ["ArrowLeft", "←"], ["ArrowRight", "→"],
+    ["Escape", "Esc"], ["Tab", "Tab"], ["=", "="], ["NumpadAdd", "Keypad +"], ["NumpadSubtract", "Keypad −"],
+    ["NumpadMultiply", "Keypad *"], ["NumpadDivide", "Keypad /"], ["NumpadDecimal", "Keypad ."],
+    ["NumpadEnter", "Keypad Enter"], ["Numpad7", "Keypad 7"], ["F2", "F2"], ["Enter", "Enter"]];
   for (const [name, want] of cases) test(JSON.stringify(name), () => assert.equal(keyLabel(name), want));
 });
