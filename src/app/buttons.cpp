@@ -29,9 +29,11 @@ bool held(ButtonSet buttons, int id) { return (buttons & buttonBit(id)) != 0; }
 void pressVolume(VolumeDirection direction)
 {
     if (volumeBarStart != 0) {
+        const int32_t before = volumeLevel;
         if (direction == VolumeDirection::Up && volumeLevel <= volumeTop - volumeStep) volumeLevel += volumeStep;
         if (direction == VolumeDirection::Down && volumeLevel > volumeStep - 1) volumeLevel -= volumeStep;
         setSoundVolume(volumeLevel);
+        if (volumeLevel != before) keepSetting(Setting::Volume, volumeLevel);
     }
     volumeBarStart = ticks();
 }
@@ -43,6 +45,12 @@ bool newPress(uint8_t& memory, uint8_t id)
     if (memory == id) return false;
     memory = id;
     return true;
+}
+
+void switchDisplayStyle()
+{
+    toggleDisplayStyle(segmentTable);
+    keepSetting(Setting::Colour, displayStyle == Colour ? 1 : 0);
 }
 
 } // namespace
@@ -59,7 +67,7 @@ ButtonCommand readMenuButtons()
     }
     if (held(buttons, ButtonStart) && !startHeldFromGame) return ButtonCommand::CmdLeave;
     if (held(buttons, ButtonSelect)) {
-        if (newPress(lastMenuButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
+        if (newPress(lastMenuButton, ButtonSelect)) switchDisplayStyle();
     } else if (held(buttons, ButtonVolUp)) {
         if (newPress(lastMenuButton, ButtonVolUp)) pressVolume(VolumeDirection::Up);
     } else if (held(buttons, ButtonVolDown)) {
@@ -85,7 +93,7 @@ ButtonCommand readGameButtons()
     } else if (held(buttons, ButtonStart)) {
         return ButtonCommand::CmdLeave;
     } else if (held(buttons, ButtonSelect)) {
-        if (newPress(lastGameButton, ButtonSelect)) toggleDisplayStyle(segmentTable);
+        if (newPress(lastGameButton, ButtonSelect)) switchDisplayStyle();
     } else if (held(buttons, ButtonVolUp)) {
         if (newPress(lastGameButton, ButtonVolUp)) pressVolume(VolumeDirection::Up);
     } else if (held(buttons, ButtonVolDown)) {
@@ -115,4 +123,13 @@ void updateVolumeBar(uint32_t now)
     } else {
         volumeBarStart = 0;
     }
+}
+
+// [D46] Where the machine keeps them (the page), the display style and the
+// volume of the last visit; anything else kept there is ignored.
+void restoreKeptSettings()
+{
+    if (keptSetting(Setting::Colour) == 1 && displayStyle != Colour) toggleDisplayStyle(segmentTable);
+    const int32_t volume = keptSetting(Setting::Volume);
+    if (volume >= 0 && volume <= volumeTop && volume % volumeStep == 0) volumeLevel = volume;
 }

@@ -33,3 +33,6 @@ ButtonCommand readGameButtons();
 // Attract mode's input: the menu reader, then the autopilot and the catch check.
 ButtonCommand runAttractInput();
 void updateVolumeBar(uint32_t now);
+// At start-up, after the backgrounds are built: the display style and the
+// volume the machine kept from the last visit, if any.
+void restoreKeptSettings();

@@ -168,9 +168,13 @@ GameEnd playGame(GameVariant variant)
 {
     startNewGame(variant);
     notePlayerGameStarted();
+    notePlay(true);
     StepResult result = StepResult::Continue;
     while (result == StepResult::Continue) {
-        if (readGameButtons() == ButtonCommand::CmdLeave) return GameEnd::StartPressed;
+        if (readGameButtons() == ButtonCommand::CmdLeave) {
+            notePlay(false);
+            return GameEnd::StartPressed;
+        }
         spawnFaller();
         updateDifficulty();
         result = runGameStep();
@@ -179,6 +183,7 @@ GameEnd playGame(GameVariant variant)
         updateVolumeBar(ticks());
         presentFrame();
     }
+    notePlay(false);
     // Game over: three alarms over the unchanged final picture.
     for (int i = 0; i < gameOverAlarms; ++i) {
         drawPlayfield(segmentTable);

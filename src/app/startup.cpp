@@ -157,7 +157,8 @@ int runProgram()
     prepareImageScreenCopies();
 
     volumeLevel = 64;
-    setSoundVolume(64);
+    restoreKeptSettings();
+    setSoundVolume(volumeLevel);
 
     bonusFlashFrame = showBonusFlashFrame;
     runModeController(GameA);

@@ -115,3 +115,20 @@ void noteSoundRequest(int soundId);
 // screen says which buttons change and move the letters; elsewhere the
 // buttons are printed on the machine and nothing happens here.
 void noteInitialsEntry(bool open);
+
+// A player's game is in play (true) or its play has ended (false: the
+// game-over alarms, the entry or attract mode follow). The page offers its
+// pause only in play; elsewhere nothing happens here.
+void notePlay(bool inPlay);
+
+// The display style and the volume the player chose, where the machine keeps
+// them from one visit to the next: the page keeps them in the browser. The
+// other platforms keep nothing (keptSetting gives noSetting) and the game
+// starts as a switched-on handheld does.
+enum class Setting : uint8_t {
+    Colour, // 1 for the colour display, 0 for mono
+    Volume, // the master volume
+};
+constexpr int32_t noSetting = -1;
+int32_t keptSetting(Setting which);
+void keepSetting(Setting which, int32_t value);

@@ -232,3 +232,6 @@ void handOverToLauncher()
 
 void noteSoundRequest(int) {}
 void noteInitialsEntry(bool) {}
+void notePlay(bool) {}
+int32_t keptSetting(Setting) { return noSetting; }
+void keepSetting(Setting, int32_t) {}

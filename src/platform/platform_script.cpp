@@ -193,3 +193,11 @@ void noteSoundRequest(int soundId)
 }
 
 void noteInitialsEntry(bool) {}
+void notePlay(bool) {}
+
+int32_t keptSetting(Setting which) { return scriptKept(which); }
+void keepSetting(Setting which, int32_t value)
+{
+    (which == Setting::Colour ? settings.keptColour : settings.keptVolume) = value;
+}
+int32_t scriptKept(Setting which) { return which == Setting::Colour ? settings.keptColour : settings.keptVolume; }

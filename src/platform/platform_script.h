@@ -44,6 +44,10 @@ struct ScriptSettings {
     bool launcherExists = true; // false: handOverToLauncher returns
     bool keepFrames = true;
     bool keepSounds = true; // false: sound requests are not recorded (nothing grows per frame)
+    // The settings the machine keeps across visits (noSetting: none, as on
+    // the desktop); keepSetting changes them here.
+    int32_t keptColour = noSetting;
+    int32_t keptVolume = noSetting;
 };
 
 // Resets clock, script and records; (re)starts SDL with the dummy video driver.
@@ -62,3 +66,5 @@ const std::vector<SoundRequest>& scriptSounds();
 uint32_t scriptFrameCount();
 uint32_t scriptChecksum(const SDL_Surface* surface);
 bool scriptJoystickOpen();
+// What keepSetting last kept, or what the settings started with.
+int32_t scriptKept(Setting which);

@@ -127,6 +127,28 @@ EM_JS(void, webInitialsEntry, (int open), {
     var page = Module["bigtopPage"];
     if (page) page.initialsEntry(open !== 0);
 });
+EM_JS(void, webPlay, (int inPlay), {
+    var page = Module["bigtopPage"];
+    if (page) page.play(inPlay !== 0);
+});
+// [D46] The display style and the volume, kept in the browser's storage for
+// the page, beside the high-score table; -1 when none is kept or the storage
+// cannot be read (a private window, storage turned off).
+EM_JS(int, webKeptSetting, (int which), {
+    try {
+        var text = localStorage.getItem(which === 0 ? "bigtop-colour" : "bigtop-volume");
+        return text !== null && /^[0-9]{1,4}$/.test(text) ? Number(text) : -1;
+    } catch (e) {
+        return -1;
+    }
+});
+EM_JS(void, webKeepSetting, (int which, int value), {
+    try {
+        localStorage.setItem(which === 0 ? "bigtop-colour" : "bigtop-volume", String(value));
+    } catch (e) {
+        // No storage: the setting lasts for this visit only.
+    }
+});
 EM_JS(void, webShowThanks, (), {
     var page = Module["bigtopPage"];
     if (page) page.showThanks();
@@ -251,3 +273,9 @@ void noteSoundRequest(int) {}
 
 // On a touch screen the page says which buttons change and move the letters.
 void noteInitialsEntry(bool open) { webInitialsEntry(open ? 1 : 0); }
+
+// The page offers its pause in play only.
+void notePlay(bool inPlay) { webPlay(inPlay ? 1 : 0); }
+
+int32_t keptSetting(Setting which) { return webKeptSetting(which == Setting::Colour ? 0 : 1); }
+void keepSetting(Setting which, int32_t value) { webKeepSetting(which == Setting::Colour ? 0 : 1, value); }

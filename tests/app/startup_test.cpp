@@ -1,6 +1,7 @@
 #include "app/buttons.h"
 #include "app/startup.h"
 #include "common/fresh_start.h"
+#include "common/mode_watch.h"
 #include "common/scratch_dir.h"
 #include "gfx/background.h"
 #include "gfx/images.h"
@@ -212,6 +213,91 @@ TEST(StartUp, AQuitFromTheWindowSystemEndsTheProgramThroughTheLauncher)
         const uint32_t end = runToLauncher();
         EXPECT_EQ(end, quitAt);
         EXPECT_EQ(sheetSurface, nullptr); // everything was released on the way out
+    }
+}
+
+// What a player's game starts with, given what the machine kept: a kept
+// style and a kept volume on the rules' steps are taken, anything else is
+// ignored and the game starts in mono at 64, as with nothing kept.
+TEST(StartUp, KeptDisplayStyleAndVolumeAreTakenWhenTheyAreValid)
+{
+    struct Case {
+        int32_t colour, volume;
+        DisplayStyle style;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {1, 96, Colour, 96}, {0, 32, Mono, 32},     {noSetting, noSetting, Mono, 64},
+        {1, 0, Colour, 0},   {1, 128, Colour, 128}, {2, 100, Mono, 64},
+        {0, 144, Mono, 64},  {1, -16, Colour, 64},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        ScriptSettings settings;
+        settings.keptColour = c.colour;
+        settings.keptVolume = c.volume;
+        scriptReset(settings);
+        // A, then Start ends the game and Start in the hold leaves.
+        scriptButtons({{2000, buttonBit(ButtonA)},
+                       {2100, 0},
+                       {3000, buttonBit(ButtonStart)},
+                       {3100, 0},
+                       {4000, buttonBit(ButtonStart)}});
+        bool played = false;
+        DisplayStyle style = Mono;
+        int32_t level = -1;
+        int32_t rowShift = -1;
+        scriptOnFrame([&] {
+            if (activeModeController == nullptr || activeModeController->state != ModeState::PlayGameA) return;
+            played = true;
+            style = displayStyle;
+            level = volumeLevel;
+            rowShift = segmentTable[0].sourceRect.y - initialSegmentTable[0].sourceRect.y;
+        });
+        runToLauncher();
+        const std::string what = "kept " + std::to_string(c.colour) + ", " + std::to_string(c.volume);
+        ASSERT_TRUE(played) << what;
+        EXPECT_EQ(style, c.style) << what;
+        EXPECT_EQ(rowShift, c.style == Colour ? 240 : 0) << what; // the art drawn is the style's
+        EXPECT_EQ(level, c.level) << what;
+        // Nothing was changed, so nothing new was kept.
+        EXPECT_EQ(scriptKept(Setting::Colour), c.colour) << what;
+        EXPECT_EQ(scriptKept(Setting::Volume), c.volume) << what;
+    }
+}
+
+// Select and the volume buttons keep what they set; the first volume press
+// only brings the bar up and keeps nothing.
+TEST(StartUp, SelectAndTheVolumeButtonsKeepWhatTheySet)
+{
+    struct Case {
+        std::vector<int> presses;
+        int32_t colour, volume;
+    };
+    const Case cases[] = {
+        {{ButtonSelect}, 1, noSetting},
+        {{ButtonSelect, ButtonSelect}, 0, noSetting},
+        {{ButtonVolUp}, noSetting, noSetting},
+        {{ButtonVolUp, ButtonVolUp, ButtonVolUp, ButtonVolDown}, noSetting, 80},
+        {{ButtonVolDown, ButtonVolDown, ButtonSelect, ButtonSelect, ButtonSelect}, 1, 48},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        scriptReset();
+        std::vector<ButtonChange> script = {{2000, buttonBit(ButtonA)}, {2100, 0}};
+        uint32_t at = 2200;
+        for (int button : c.presses) {
+            script.push_back({at, buttonBit(button)});
+            script.push_back({at + 50, 0});
+            at += 100;
+        }
+        script.push_back({at + 500, buttonBit(ButtonStart)});
+        script.push_back({at + 600, 0});
+        script.push_back({at + 1500, buttonBit(ButtonStart)});
+        scriptButtons(script);
+        runToLauncher();
+        EXPECT_EQ(scriptKept(Setting::Colour), c.colour) << c.presses.size() << " presses";
+        EXPECT_EQ(scriptKept(Setting::Volume), c.volume) << c.presses.size() << " presses";
     }
 }
 
