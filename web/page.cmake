@@ -1,6 +1,7 @@
 # The game as a static folder for any web server, in <build>/site: the page,
 # the game's js and wasm, icons, the web app manifest and the service worker
-# whose cache is named after the files it keeps.
+# whose cache is named after the files it keeps. The home-screen icons are
+# drawn from the sprite sheet at build time (page/make_icons.mjs).
 add_library(bigtop_platform_web STATIC ${PROJECT_SOURCE_DIR}/src/platform/platform_web.cpp
                                        ${PROJECT_SOURCE_DIR}/src/platform/screen.cpp
                                        ${PROJECT_SOURCE_DIR}/src/platform/frame_due.cpp
@@ -12,8 +13,8 @@ target_link_libraries(bigtop_platform_web PUBLIC PkgConfig::SDL)
 target_compile_options(bigtop_platform_web PRIVATE -Wall -Wextra -Wshadow $<$<BOOL:${BIGTOP_WERROR}>:-Werror>)
 
 set(BIGTOP_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
-set(BIGTOP_PAGE_FILES index.html page.js buttons.js controls.js keys.js layout.js pads.js manifest.webmanifest
-                      icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
+set(BIGTOP_PAGE_FILES index.html page.js buttons.js controls.js keys.js layout.js pads.js manifest.webmanifest)
+find_program(BIGTOP_NODE NAMES node nodejs REQUIRED)
 
 # A page folder: TARGET (an executable of the game) written as bigtop.js and
 # bigtop.wasm into SITE with the page's files; EXTRA_LIBRARIES are more js
@@ -49,6 +50,11 @@ function(bigtop_page target site)
     add_custom_command(OUTPUT ${site}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${site}/${name} DEPENDS ${file})
     list(APPEND outputs ${site}/${name})
   endforeach()
+  set(icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-192.png ${site}/icon-maskable-512.png)
+  add_custom_command(OUTPUT ${icons}
+    COMMAND ${BIGTOP_NODE} ${BIGTOP_PAGE_DIR}/make_icons.mjs ${PROJECT_SOURCE_DIR}/assets/sheet.bmp ${site}
+    DEPENDS ${BIGTOP_PAGE_DIR}/make_icons.mjs ${PROJECT_SOURCE_DIR}/assets/sheet.bmp)
+  list(APPEND outputs ${icons})
   add_custom_command(OUTPUT ${site}/icon-128.png
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/dist/icons/bigtop-128.png ${site}/icon-128.png
     DEPENDS ${PROJECT_SOURCE_DIR}/dist/icons/bigtop-128.png)
