@@ -446,7 +446,8 @@ tests.EveryScreen = async () => {
   }));
 };
 
-// 2. A hidden page pauses, never ends; shown again it goes on where it was.
+// 2. A hidden page pauses, never ends; shown again a game in play stands
+// paused until the player goes on, where it was.
 tests.HiddenPagePauses = async () => {
   const page = await openPage("hidden page", desktop);
   await load(page, { table: lowTable() });
@@ -455,8 +456,10 @@ tests.HiddenPagePauses = async () => {
   // The sound's context stops and starts again asynchronously.
   const audioIs = (state) => page.waitForFunction((want) => Module.bigtopAudio.context.state === want, { timeout: 5000 },
     state).then(() => true, () => false);
+  const pausedCard = () => page.$eval("#paused", (e) => (e.hidden ? "" : e.textContent));
   // Several hides, each a while after the last show: every one stops the
-  // clock where it stands, and every show goes on from there.
+  // clock where it stands; every show finds the game paused, and a key goes
+  // on from there without reaching the game.
   for (let round = 1; round <= 3; ++round) {
     const hiddenAt = await state(page);
     await setWindow(page, "minimized");
@@ -469,14 +472,23 @@ tests.HiddenPagePauses = async () => {
     check(later === hidden, `hide ${round}: the game stands still (${hidden.split(" lit=")[0]} -> ${later.split(" lit=")[0]})`);
     check(framesLater === framesHidden, `hide ${round}: no frame is made (${framesLater - framesHidden})`);
     check(audioHidden, `hide ${round}: the sound is suspended`);
-    const shownAt = Date.now();
     await setWindow(page, "normal");
+    check(/^Paused — click or press a key to go on/.test(await pausedCard()), `show ${round}: the game says it is ` +
+      `paused ("${await pausedCard()}")`);
+    await sleep(200); // 1.6 s of the game's time at this pace
+    check(await state(page) === hidden, `show ${round}: the game stands paused`);
+    check(!(await audioIs("running")), `show ${round}: paused, the sound stays off`);
+    await buttonLog(page);
+    const goneOnAt = Date.now();
+    await tap(page, "a");
     const shown = await state(page);
-    const bound = 8 * (Date.now() - shownAt) + 100;
+    const bound = 8 * (Date.now() - goneOnAt) + 100;
     const moved = Number(field(shown, "t")) - Number(field(hidden, "t"));
-    check(moved >= 0 && moved <= bound, `show ${round}: the clock goes on from where it stood (${field(hidden, "t")} -> ` +
-      `${field(shown, "t")}, at most ${bound} later; ${field(hiddenAt, "t")} before the hide)`);
+    check(moved >= 0 && moved <= bound, `show ${round}: a key goes on, the clock from where it stood ` +
+      `(${field(hidden, "t")} -> ${field(shown, "t")}, at most ${bound} later; ${field(hiddenAt, "t")} before the hide)`);
+    check(await pausedCard() === "", `show ${round}: the paused card goes`);
     s = await waitFor(page, (x) => field(x, "step") !== field(hidden, "step"), 5000, `show ${round}: the game goes on`);
+    check((await buttonLog(page)).every((b) => b === 0), `show ${round}: the key that went on did not reach the game`);
     check(field(s, "mode") === "12" && field(s, "misses") === field(hidden, "misses"),
       `show ${round}: the same game is in play (${s.split(" lit=")[0]})`);
     check(await audioIs("running"), `show ${round}: the sound plays`);
@@ -489,6 +501,7 @@ tests.HiddenPagePauses = async () => {
   await sleep(150);
   await setWindow(page, "normal");
   check(await page.evaluate(() => document.body.classList.contains("entry")), "the entry is still open after a hide");
+  check(await pausedCard() === "", "the entry, a screen of the rules, comes back as it was, not paused");
   s = await state(page);
   check(entryOf(s).startsWith("AAA"), `nothing was saved on hiding (${entryOf(s)})`);
   await tap(page, "ArrowUp");
@@ -651,6 +664,208 @@ tests.Gamepad = async () => {
   await page.close();
 };
 
+// The pause, by real touches: the button in play stops the game's clock, its
+// rests and its sound; a tap on the card, the button or any game button goes
+// on (the game button reaching no further); a tap on the picture in play
+// pauses too, not in attract mode nor during the entry, where the rules'
+// screens go on as they are. The back gesture in play pauses and asks.
+tests.Pause = async () => {
+  const page = await openPage("pause", phone);
+  // Played at the game's own pace, so the game lasts through the test; the
+  // pauses are timed on the test clock run fast.
+  await load(page, { pace: 8, table: lowTable(), start: false });
+  await page.tap("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "a tap starts the game");
+  const centre = (selector) => page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  const touch = async (selector) => {
+    const at = await centre(selector);
+    await page.touchscreen.tap(at.x, at.y);
+  };
+  const pausedCard = () => page.$eval("#paused", (e) => (e.hidden ? "" : e.textContent));
+  const testTime = () => page.evaluate(() => Module.bigtopTestTime());
+  const audioIs = (want) => page.waitForFunction((w) => Module.bigtopAudio.context.state === w, { timeout: 3000 }, want)
+    .then(() => true, () => false);
+  // The game's clock stands still for `ms` of the test page's clock, which runs on.
+  const standsStill = async (ms, what) => {
+    const before = await state(page);
+    const frames = await page.evaluate(() => Module.bigtopTest.frames);
+    await page.evaluate(() => { Module.bigtopTestPace = 50; });
+    const from = await testTime();
+    await page.waitForFunction((t, wait) => Module.bigtopTestTime() >= t + wait, { polling: 10, timeout: 5000 }, from, ms);
+    await page.evaluate(() => { Module.bigtopTestPace = 1; });
+    const after = await state(page);
+    const framesAfter = await page.evaluate(() => Module.bigtopTest.frames);
+    check(after === before && framesAfter === frames, `${what}: ${ms / 1000} s of the clock later the game stands ` +
+      `still (${before.split(" lit=")[0]} -> ${after.split(" lit=")[0]}, ${framesAfter - frames} frames)`);
+  };
+
+  // Attract mode: the button is offered only in play; the picture does not pause.
+  check(await page.$eval("#pause", (b) => b.disabled), "in attract mode the pause button is off");
+  await touch("#screen");
+  await sleep(100);
+  check(await pausedCard() === "", "in attract mode a tap on the picture does not pause");
+
+  await touch('#keys [data-button="12"]');
+  await waitFor(page, (s) => field(s, "mode") === "12" && field(s, "step") !== "0", 5000, "A starts Game A");
+  await page.evaluate(() => { Module.bigtopTestPace = 1; });
+  check(!(await page.$eval("#pause", (b) => b.disabled)), "in play the pause button is on");
+  // The button pauses.
+  await touch("#pause");
+  await page.waitForFunction(() => !document.getElementById("paused").hidden, { timeout: 3000 }).catch(() => {});
+  check(await pausedCard() === "Paused — tap to go on", `the card over the picture says "${await pausedCard()}"`);
+  const card = await page.$eval("#paused", (e) => e.getBoundingClientRect().toJSON());
+  const picture = await page.$eval("#screen", (e) => e.getBoundingClientRect().toJSON());
+  check(Math.abs(card.x - picture.x) < 0.5 && Math.abs(card.y - picture.y) < 0.5 &&
+    Math.abs(card.width - picture.width) < 0.5 && Math.abs(card.height - picture.height) < 0.5, "the card lies over the picture");
+  check(await audioIs("suspended"), "paused, the sound stands still");
+  await standsStill(3000, "paused by the button");
+  // A tap on the card goes on.
+  let before = await state(page);
+  const goneOnAt = Date.now();
+  await touch("#paused");
+  const goneOn = await waitFor(page, (s) => field(s, "step") !== field(before, "step"), 3000, "a tap on the card goes on");
+  const bound = Date.now() - goneOnAt + 100;
+  check(await pausedCard() === "" && await audioIs("running"), "gone on: the card goes, the sound plays");
+  check(Number(field(goneOn, "t")) - Number(field(before, "t")) <= bound,
+    `the clock goes on from where it stood (${field(before, "t")} -> ${field(goneOn, "t")}, at most ${bound} later)`);
+
+  // The picture pauses; a game button goes on and does not reach the game.
+  await touch("#screen");
+  await page.waitForFunction(() => !document.getElementById("paused").hidden, { timeout: 3000 })
+    .then(() => check(true, "in play a tap on the picture pauses"), () => check(false, "in play a tap on the picture pauses"));
+  await standsStill(3000, "paused by the picture");
+  await buttonLog(page);
+  before = await state(page);
+  await touch(`.pad [data-button="${B.Right}"]`);
+  await waitFor(page, (s) => field(s, "step") !== field(before, "step"), 3000, "a game button goes on");
+  await sleep(50);
+  check((await buttonLog(page)).every((b) => b === 0) && field(await state(page), "lane") === field(before, "lane"),
+    "the button that went on did not move the catcher");
+  // The pause button again: pause, then the same button goes on.
+  await touch("#pause");
+  await page.waitForFunction(() => !document.getElementById("paused").hidden, { timeout: 3000 });
+  check(await page.$eval("#pause", (b) => b.textContent) === "Go on", "paused, the button says Go on");
+  before = await state(page);
+  await touch("#pause");
+  await waitFor(page, (s) => field(s, "step") !== field(before, "step"), 3000, "the button goes on");
+
+  // Back in play: paused, asked; a tap goes on and the question is asked again at the next back.
+  const historyLength = await page.evaluate(() => history.length);
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => !document.getElementById("paused").hidden, { timeout: 3000 })
+    .then(() => check(true, "the back gesture in play pauses"), () => check(false, "the back gesture in play pauses"));
+  check(/^Paused — tap to go on \(back again leaves\)$/.test(await pausedCard()),
+    `and asks before leaving: "${await pausedCard()}"`);
+  check(page.url() === address, "the page is still the game's");
+  await touch("#paused");
+  await page.waitForFunction(() => document.getElementById("paused").hidden, { timeout: 3000 });
+  check(await page.evaluate(() => history.length) === historyLength, "gone on, the back gesture asks again next time");
+
+  // The entry: a screen of the rules, no pause offered.
+  await page.evaluate(() => { Module.bigtopTestPace = 8; });
+  await page.evaluate(() => Module._bigtopTestOneMissLeft());
+  await page.waitForFunction(() => document.body.classList.contains("entry"), { timeout: 30000 });
+  check(await page.$eval("#pause", (b) => b.disabled), "during the entry the pause button is off");
+  await touch("#screen");
+  await sleep(100);
+  check(await pausedCard() === "", "during the entry a tap on the picture does not pause");
+  const entry = entryOf(await state(page));
+  await touch(`.pad [data-button="${B.Up}"]`);
+  await waitFor(page, (s) => entryOf(s) !== entry, 3000, "during the entry Up changes the letter");
+  await page.close();
+};
+
+// The display style and the volume chosen by touch are there again at the next visit.
+tests.SettingsKept = async () => {
+  const page = await openPage("settings kept", phone);
+  await load(page, { pace: 8, start: false });
+  await page.tap("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "a tap starts the game");
+  const first = await state(page);
+  check(field(first, "style") === "0", "a first visit starts in mono");
+  await page.tap('#keys [data-button="12"]');
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  check(field(await state(page), "volume") === "64", "a first visit plays at 64");
+  await page.tap(`#keys [data-button="${B.Select}"]`);
+  await waitFor(page, (s) => field(s, "style") === "1", 3000, "Select changes to the colour display");
+  await page.tap(`#keys [data-button="${B.VolUp}"]`); // the bar
+  await sleep(50);
+  await page.tap(`#keys [data-button="${B.VolUp}"]`);
+  await waitFor(page, (s) => field(s, "volume") === "80", 3000, "Vol + raises the volume a step");
+  await page.reload({ waitUntil: "load" });
+  await coverReady(page);
+  await page.evaluate(() => { Module.bigtopTestPace = 8; });
+  await page.tap("#cover");
+  const again = await waitFor(page, (s) => field(s, "mode") === "2", 10000, "reloaded, a tap starts the game");
+  check(field(again, "style") === "1", `reloaded, the colour display is kept (style=${field(again, "style")})`);
+  await page.tap('#keys [data-button="12"]');
+  const game = await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  check(field(game, "volume") === "80", `reloaded, the game plays at the kept volume (${field(game, "volume")})`);
+  await page.close();
+};
+
+// The manifest's home-screen icons: each the size it says, a square filled to
+// its edges (opaque at least three quarters of each side, no strip), the
+// game's art across at least three quarters of each side of an "any" icon,
+// and a maskable one's art inside the middle 80 %, which every mask keeps.
+tests.Icons = async () => {
+  const page = await openPage("icons", phone);
+  await page.goto(address, { waitUntil: "load" });
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch("manifest.webmanifest")).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const image = await createImageBitmap(await (await fetch(icon.src)).blob());
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const { data } = context.getImageData(0, 0, image.width, image.height);
+      const box = (keep) => {
+        let x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+        for (let y = 0; y < image.height; ++y) {
+          for (let x = 0; x < image.width; ++x) {
+            if (!keep(4 * (y * image.width + x))) continue;
+            x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+          }
+        }
+        return { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 };
+      };
+      const ground = Array.from(data.slice(0, 4));
+      const colours = new Set();
+      for (let p = 0; p < data.length; p += 4) colours.add((data[p] << 16) | (data[p + 1] << 8) | data[p + 2]);
+      return { ...icon, width: image.width, height: image.height, colours: colours.size,
+        opaque: box((p) => data[p + 3] === 255),
+        art: box((p) => data[p + 3] > 0 && [0, 1, 2].some((c) => data[p + c] !== ground[c])) };
+    }));
+  });
+  for (const purpose of ["any", "maskable"]) {
+    for (const size of [192, 512]) {
+      const found = icons.filter((i) => (i.purpose || "any").split(" ").includes(purpose) && i.sizes === `${size}x${size}`);
+      check(found.length === 1, `the manifest names one ${purpose} icon of ${size} px`);
+    }
+  }
+  for (const icon of icons) {
+    const n = `${icon.src} (${icon.purpose})`;
+    const side = icon.width;
+    check(`${icon.width}x${icon.height}` === icon.sizes, `${n} is ${icon.sizes} (${icon.width}x${icon.height})`);
+    check(icon.opaque.w >= 0.75 * side && icon.opaque.h >= 0.75 * side,
+      `${n}: opaque across ${icon.opaque.w}x${icon.opaque.h} of ${side}, at least three quarters of each side`);
+    check(icon.colours >= 8, `${n} is art, not a plain square (${icon.colours} colours)`);
+    if (icon.purpose === "maskable") {
+      const lo = 0.1 * side;
+      const hi = 0.9 * side;
+      check(icon.art.x >= lo && icon.art.y >= lo && icon.art.x + icon.art.w <= hi && icon.art.y + icon.art.h <= hi,
+        `${n}: the art lies in the middle 80 % (${JSON.stringify(icon.art)})`);
+    } else {
+      check(icon.art.w >= 0.75 * side && icon.art.h >= 0.75 * side,
+        `${n}: the art spans ${icon.art.w}x${icon.art.h}, at least three quarters of each side`);
+    }
+  }
+  await page.close();
+};
+
 // 5. On a touch screen the entry says which buttons change and move the letters; texts speak of tapping.
 tests.TouchPlayersAreTold = async () => {
   const page = await openPage("touch words", phone);
@@ -658,6 +873,18 @@ tests.TouchPlayersAreTold = async () => {
   await coverReady(page);
   const cover = await page.$eval("#cover-text", (e) => e.textContent);
   check(/tap/i.test(cover) && !/key|click/i.test(cover), `the cover says "${cover}"`);
+  // A first visit learns at once how to start and what Select does, in the buttons' own words.
+  const how = await page.$eval("#cover-how", (e) => (e.offsetParent !== null ? e.textContent : ""));
+  check(how === "A: Game A, B: Game B, Select changes the display", `the cover's line says "${how}"`);
+  for (const word of ["A", "B", "Select"]) {
+    check(await page.$$eval("#keys button", (list, w) => list.some((b) => b.textContent.trim() === w), word),
+      `a button is labelled ${word}, as the line names it`);
+  }
+  // The information pages say L and R for moving: the buttons that move say so too.
+  for (const [id, words] of [[B.Left, ["◀", "L"]], [B.Right, ["R", "▶"]]]) {
+    const label = await page.$eval(`.pad [data-button="${id}"]`, (b) => b.textContent.trim().split(/\s+/));
+    check(words.every((w) => label.includes(w)), `the ${nameOf(id)} button reads "${label.join(" ")}"`);
+  }
   await page.evaluate(() => { Module.bigtopTestPace = 8; });
   await writeTable(page, lowTable());
   await page.tap("#cover");
@@ -686,7 +913,8 @@ tests.TouchPlayersAreTold = async () => {
   check(sideways.shown && sideways.inside && sideways.clear, "in landscape too, clear of the picture and the buttons");
   if (option("--shots")) await page.screenshot({ path: join(option("--shots"), "phone-landscape-initials-entry.png") });
   for (const [glyph, job] of [["▲", "change"], ["▼", "change"], ["◀", "move"], ["▶", "move"], ["B", "done"]]) {
-    const label = await page.$$eval(".pad button", (buttons, g) => buttons.some((b) => b.textContent.trim() === g), glyph);
+    const label = await page.$$eval(".pad button", (buttons, g) => buttons.some((b) => b.textContent.trim().split(/\s+/)
+      .includes(g)), glyph);
     check(help.text.includes(glyph) && new RegExp(job, "i").test(help.text) && label,
       `it names the ${glyph} button (on screen) to ${job}: "${help.text}"`);
   }

@@ -2,9 +2,10 @@
 // audio silent until one), the canvas enlarged by whole factors of device
 // pixels, Web Audio for the mixer's eight channels, touch buttons, gamepads,
 // the high-score folder kept in IndexedDB, the service worker that keeps the
-// page for offline play, and the card shown when the player leaves. An ES
-// module: what needs no browser is in modules of its own (tested under node);
-// opened as a file, where no module loads, index.html says how to serve it.
+// page for offline play, the pause, and the card shown when the player
+// leaves. An ES module: what needs no browser is in modules of its own
+// (tested under node); opened as a file, where no module loads, index.html
+// says how to serve it.
 import { setUpControls } from "./controls.js";
 import { buttonOfKey, defaultKeys } from "./keys.js";
 import { layout, snap } from "./layout.js";
@@ -18,6 +19,10 @@ window.Module = (function () {
   var colours = new Uint32Array(256);
   var cover = document.getElementById("cover");
   var coverText = document.getElementById("cover-text");
+  var coverHow = document.getElementById("cover-how");
+  var pausedCard = document.getElementById("paused");
+  var pausedText = document.getElementById("paused-text");
+  var pauseButton = document.getElementById("pause");
   var thanks = document.getElementById("thanks");
   var thanksText = document.getElementById("thanks-text");
   var help = document.getElementById("help");
@@ -30,6 +35,10 @@ window.Module = (function () {
   var started = false;
   var startWanted = false;
   var inEntry = false;
+  var playing = false; // a player's game is in play: the pause is offered
+  var paused = false;
+  var backGuard = false; // a history entry of ours, which the back gesture takes first
+  var ourBack = false;   // the back that takes it away ourselves, once play ends
   var touchHeld = 0;
   var touchTapped = 0;
   var touchChanged = false;
@@ -144,6 +153,7 @@ window.Module = (function () {
     canvas.style.transform = "translate(" + snap(picture.x, ratio) + "px, " + snap(picture.y, ratio) + "px) scale(" +
       where.factor / ratio + ")";
     place(cover, picture, ratio);
+    place(pausedCard, picture, ratio);
     place(thanks, picture, ratio);
   }
   // Follow the window, the orientation and a change of pixel ratio (a zoom,
@@ -162,6 +172,11 @@ window.Module = (function () {
   function say() {
     var touch = document.body.classList.contains("touch");
     if (ready && !started) coverText.textContent = touch ? "Tap to start" : "Click or press a key to start";
+    // What the information pages say ten seconds later, at once.
+    coverHow.textContent = touch ? "A: Game A, B: Game B, Select changes the display"
+      : "A: Game A, B: Game B, S changes the display";
+    pausedText.textContent = (touch ? "Paused — tap to go on" : "Paused — click or press a key to go on") +
+      (backGuard || !playing ? "" : touch ? " (back again leaves)" : " (Back again leaves)");
     thanksText.textContent = touch ? "Tap to play again" : "Press a key or click to play again";
     help.textContent = "Your initials: tap ▲ or ▼ to change the letter, ◀ or ▶ to move, B when done";
   }
@@ -207,6 +222,18 @@ window.Module = (function () {
     pollMs: function () {
       return pads.count > 0 ? 16 : 0;
     },
+    // A player's game is in play (true) or has ended: the pause and the
+    // back gesture's question are offered only in play.
+    play: function (inPlay) {
+      playing = inPlay;
+      pauseButton.disabled = !inPlay;
+      if (inPlay) guardBack();
+      else if (backGuard) {
+        backGuard = false;
+        ourBack = true;
+        history.back();
+      }
+    },
     initialsEntry: function (open) {
       inEntry = open;
       document.body.classList.toggle("entry", open);
@@ -238,6 +265,69 @@ window.Module = (function () {
     Module.callMain([]);
   }
 
+  // ---- [D47] The pause: the game's clock, its rests and its sound stand
+  // still (web/sdl/clock.js) until the player taps, clicks or presses a key ----
+  function pause() {
+    if (!playing || paused || !Module.bigtopPause) return;
+    paused = true;
+    Module.bigtopPause(true);
+    if (audio.context) audio.context.suspend().catch(function () {});
+    // Buttons held when the game stopped are let go: their releases would come to a stopped game.
+    touchHeld = 0;
+    touchChanged = true;
+    Array.prototype.forEach.call(document.querySelectorAll("button.held"), function (b) { b.classList.remove("held"); });
+    say();
+    pausedCard.hidden = false;
+    pauseButton.textContent = "Go on";
+  }
+  function goOn() {
+    if (!paused) return;
+    paused = false;
+    pausedCard.hidden = true;
+    pauseButton.textContent = "Pause";
+    Module.bigtopPause(false);
+    if (audio.context && !document.hidden) audio.context.resume().catch(function () {});
+    if (playing) guardBack();
+    page.wake();
+  }
+  // In play, the back gesture first takes an entry of ours: the game pauses
+  // and asks; a second back leaves.
+  function guardBack() {
+    if (backGuard || !history.pushState) return;
+    history.pushState({ bigtop: "play" }, "");
+    backGuard = true;
+  }
+  window.addEventListener("popstate", function () {
+    if (ourBack) {
+      ourBack = false;
+      return;
+    }
+    if (!backGuard) return;
+    backGuard = false;
+    if (playing) {
+      pause();
+      say();
+    }
+  });
+  pauseButton.addEventListener("pointerdown", function (event) {
+    event.preventDefault();
+    event.stopPropagation();
+    if (paused) goOn();
+    else pause();
+  });
+  pauseButton.addEventListener("click", function (event) { event.stopPropagation(); });
+  // Both on the press: the tap's click lands on whatever lies there after it,
+  // the card that has just come or the picture it has just left.
+  pausedCard.addEventListener("pointerdown", function (event) {
+    event.preventDefault();
+    event.stopPropagation();
+    goOn();
+  });
+  // A tap on the picture in play pauses too.
+  canvas.addEventListener("pointerdown", function () {
+    if (started && thanks.hidden) pause();
+  });
+
   function gesture(event) {
     audio.wake();
     if (!thanks.hidden) {
@@ -250,6 +340,14 @@ window.Module = (function () {
   }
   cover.addEventListener("click", gesture);
   thanks.addEventListener("click", gesture);
+  // Paused, a key goes on and reaches no further: not the game, which
+  // listens on the window after this.
+  window.addEventListener("keydown", function (event) {
+    if (!paused) return;
+    event.stopImmediatePropagation();
+    event.preventDefault();
+    if (!event.repeat) goOn();
+  }, true);
   window.addEventListener("keydown", function (event) {
     if (!started || !thanks.hidden) gesture(event);
     else audio.wake();
@@ -274,6 +372,11 @@ window.Module = (function () {
     }
     button.addEventListener("pointerdown", function (event) {
       event.preventDefault();
+      // Paused, any button goes on and is not passed to the game.
+      if (paused) {
+        goOn();
+        return;
+      }
       if (button.setPointerCapture) button.setPointerCapture(event.pointerId);
       touchHeld |= bit;
       touchTapped |= bit;
@@ -290,6 +393,11 @@ window.Module = (function () {
   document.addEventListener("touchmove", function (event) { event.preventDefault(); }, { passive: false });
   document.addEventListener("dblclick", function (event) { event.preventDefault(); });
 
+  // The button says what it does now.
+  function nameFullscreen() {
+    fullscreenButton.textContent = document.fullscreenElement ? "Exit full screen" : "Full screen";
+  }
+  document.addEventListener("fullscreenchange", nameFullscreen);
   fullscreenButton.addEventListener("click", function (event) {
     event.stopPropagation();
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
@@ -299,10 +407,13 @@ window.Module = (function () {
 
   // A hidden page pauses (web/sdl/clock.js stops the game's clock); the
   // sound stops with it and goes on when the page is shown again.
+  // A game in play comes back paused, as a phone player is called away
+  // mid-fall and needs a moment to come back.
   document.addEventListener("visibilitychange", function () {
+    if (document.hidden) pause();
     if (!audio.context) return;
     if (document.hidden) audio.context.suspend().catch(function () {});
-    else if (started) audio.context.resume().catch(function () {});
+    else if (started && !paused) audio.context.resume().catch(function () {});
   });
   // Leaving the page (closed, reloaded, navigated away) ends the game where
   // it stands, as closing the desktop window does: a score being entered is

@@ -2,6 +2,8 @@
 // page is hidden, so a game left in the background waits where it was (no
 // steps, no timeouts run on), and the rests on it. While the page is hidden
 // no timer is armed at all: the page does no work until it is shown again.
+// [D47] The page's pause (setPaused) stops it the same way, hidden or not,
+// until the player goes on.
 // An ES module for the tests under node; clock_library.js.in makes it the
 // library behind SDL_GetTicks and SDL_Delay, with the browser's real time
 // and timers (the test page's library passes a faster real time).
@@ -11,23 +13,34 @@
 export function makeClock(realTime, timers) {
   var clock = {
     hidden: false,
-    stoppedAt: 0, // the clock's reading while hidden
-    lost: 0, // real time spent hidden
+    paused: false,
+    stoppedAt: 0, // the clock's reading while stopped
+    lost: 0, // real time spent stopped
     rest: null, // the rest in progress: {arm, wake}
+    // Hidden or paused: the clock stands still at the first and goes on
+    // when neither holds any more.
+    stopped: function () {
+      return clock.hidden || clock.paused;
+    },
     now: function () {
-      return clock.hidden ? clock.stoppedAt : realTime.now() - clock.lost;
+      return clock.stopped() ? clock.stoppedAt : realTime.now() - clock.lost;
+    },
+    set: function (hidden, paused) {
+      var wasStopped = clock.stopped();
+      if (!wasStopped) clock.stoppedAt = clock.now();
+      clock.hidden = hidden;
+      clock.paused = paused;
+      if (clock.stopped() === wasStopped) return;
+      if (wasStopped) clock.lost = realTime.now() - clock.stoppedAt;
+      if (clock.rest) clock.rest.arm();
     },
     // The page hidden or shown; a rest in progress waits or goes on.
     setHidden: function (hidden) {
-      if (hidden === clock.hidden) return;
-      if (hidden) {
-        clock.stoppedAt = clock.now();
-        clock.hidden = true;
-      } else {
-        clock.lost = realTime.now() - clock.stoppedAt;
-        clock.hidden = false;
-      }
-      if (clock.rest) clock.rest.arm();
+      clock.set(hidden, clock.paused);
+    },
+    // The player's pause, or going on.
+    setPaused: function (paused) {
+      clock.set(clock.hidden, paused);
     },
     // Follows a document's visibility (none under node).
     watch: function (doc) {
@@ -63,7 +76,7 @@ export function makeClock(realTime, timers) {
       rest.arm = function () {
         timers.clear(timer);
         timer = 0;
-        if (clock.hidden) return; // shown again, the rest goes on
+        if (clock.stopped()) return; // shown again or gone on, the rest goes on
         var left = realTime.span(due - clock.now());
         var poll = page ? page.pollMs() : 0;
         if (poll > 0 && poll < left) left = poll;
@@ -71,8 +84,11 @@ export function makeClock(realTime, timers) {
       };
       clock.rest = rest;
       if (page) {
+        // Input while the clock stands still waits for it to go on.
         page.wakeGame = function () {
-          Promise.resolve().then(finish);
+          Promise.resolve().then(function () {
+            if (!clock.stopped()) finish();
+          });
         };
         if (page.inputWaiting()) due = 0;
       }
