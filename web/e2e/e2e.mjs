@@ -353,6 +353,10 @@ tests.EveryScreen = async () => {
     { name: "desktop 1920x1080 at 1.25", touch: false, w: 1920, h: 1080, dpr: 1.25, k: 5 },
     { name: "small window 500x400", touch: false, w: 500, h: 400, dpr: 1, k: 1 },
     { name: "tablet without touch 1024x768 at 2", touch: false, w: 1024, h: 768, dpr: 2, k: 5 },
+    { name: "small phone landscape 640x360 at 2", touch: true, w: 640, h: 360, dpr: 2, k: 2 },
+    { name: "small phone landscape 667x375 at 2", touch: true, w: 667, h: 375, dpr: 2, k: 2 },
+    { name: "small phone portrait 360x640 at 2", touch: true, w: 360, h: 640, dpr: 2, k: 2 },
+    { name: "small phone portrait 375x667 at 2", touch: true, w: 375, h: 667, dpr: 2, k: 2 },
     { name: "phone portrait 390x844 at 3", touch: true, w: 390, h: 844, dpr: 3, k: 3 },
     { name: "phone landscape 844x390 at 3", touch: true, w: 844, h: 390, dpr: 3, k: 4 },
     { name: "phone portrait 412x915 at 2.625", touch: true, w: 412, h: 915, dpr: 2.625, k: 3 },
@@ -405,7 +409,10 @@ tests.EveryScreen = async () => {
       check(wrapped.length === 0, `${n}: every label is on one line, whole${wrapped.length ? ` (not: ${wrapped})` : ""}`);
       const over = layout.buttons.filter((b) => !apart(b, c)).map((b) => b.label);
       check(over.length === 0, `${n}: no button covers the picture${over.length ? ` (${over})` : ""}`);
-      if (touch) check(layout.buttons.length === 12, `${n}: the eleven game buttons and full screen show (${layout.buttons.length})`);
+      if (touch) {
+        check(layout.buttons.length === 13, `${n}: the eleven game buttons, pause and full screen show ` +
+          `(${layout.buttons.length})`);
+      }
       if (touch && screen.w > screen.h) {
         const notBeside = layout.buttons.filter((b) => !(b.x + b.w <= c.x + 0.01 || b.x >= c.x + c.w - 0.01));
         check(notBeside.length === 0, `${n}: in landscape the buttons sit beside the picture`);
@@ -778,6 +785,62 @@ tests.Pause = async () => {
   await page.close();
 };
 
+// Phones with a notch and a home-swipe strip (safe-area insets emulated): the
+// picture and every button stay inside the safe area in both orientations,
+// and on the small landscape phones the picture keeps its factor of 2 beside
+// buttons of a fingertip's size.
+tests.SafeAreas = async () => {
+  const screens = [
+    { name: "notched portrait 390x844 at 3", w: 390, h: 844, dpr: 3, insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+    { name: "notched landscape 844x390 at 3", w: 844, h: 390, dpr: 3, insets: { top: 0, right: 47, bottom: 21, left: 47 } },
+    { name: "notched portrait 360x640 at 2", w: 360, h: 640, dpr: 2, insets: { top: 32, right: 0, bottom: 24, left: 0 } },
+    { name: "notched landscape 640x360 at 2", w: 640, h: 360, dpr: 2, insets: { top: 0, right: 32, bottom: 16, left: 32 } },
+    { name: "landscape 667x375 at 2, strip only", w: 667, h: 375, dpr: 2, insets: { top: 0, right: 0, bottom: 20, left: 0 },
+      k: 2 },
+  ];
+  const page = await openPage("safe areas", phone);
+  await load(page, { pace: 8 });
+  const session = await page.createCDPSession();
+  for (const screen of screens) {
+    await session.send("Emulation.setSafeAreaInsetsOverride", { insets: screen.insets });
+    await page.setViewport({ width: screen.w, height: screen.h, deviceScaleFactor: screen.dpr, isMobile: true, hasTouch: true });
+    await page.waitForFunction((w, h) => innerWidth === w && innerHeight === h, {}, screen.w, screen.h);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const seen = await page.evaluate(() => {
+      const box = (e) => { const r = e.getBoundingClientRect(); return { label: e.textContent || e.id, x: r.left, y: r.top, w: r.width, h: r.height }; };
+      // The browser's own word on the insets, from a probe of the test's own.
+      const probe = document.createElement("div");
+      probe.style.cssText = "position: fixed; visibility: hidden; padding: env(safe-area-inset-top) " +
+        "env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+      document.body.appendChild(probe);
+      const style = getComputedStyle(probe);
+      const inset = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft].map(parseFloat);
+      probe.remove();
+      return { inset,
+        things: [document.getElementById("screen"), ...document.querySelectorAll("button")]
+          .filter((e) => e.offsetParent !== null || e.id === "screen").map(box), dpr: devicePixelRatio };
+    });
+    const i = screen.insets;
+    const n = screen.name;
+    check(seen.inset.join() === [i.top, i.right, i.bottom, i.left].join(), `${n}: the browser has the insets (${seen.inset})`);
+    const outside = seen.things.filter((t) => t.x < i.left - 0.01 || t.y < i.top - 0.01 || t.x + t.w > screen.w - i.right + 0.01 ||
+      t.y + t.h > screen.h - i.bottom + 0.01).map((t) => `${t.label} ${t.x.toFixed(0)},${t.y.toFixed(0)} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`);
+    check(outside.length === 0, `${n}: the picture and every control lie inside the safe area` +
+      `${outside.length ? ` (not: ${outside.join("; ")})` : ""}`);
+    const small = seen.things.slice(1).filter((t) => t.w < 44 || t.h < 44).map((t) => t.label);
+    check(small.length === 0, `${n}: every button is at least 44x44${small.length ? ` (not: ${small})` : ""}`);
+    if (screen.k) {
+      const k = (seen.things[0].w * seen.dpr) / 320;
+      check(Math.abs(k - screen.k) < 0.01, `${n}: the picture is ${screen.k}x in device pixels (${k.toFixed(2)})`);
+    }
+    if (option("--shots")) {
+      await page.screenshot({ path: join(option("--shots"), `${n.replace(/[^a-z0-9.]+/gi, "-")}.png`) });
+    }
+  }
+  await session.detach();
+  await page.close();
+};
+
 // The display style and the volume chosen by touch are there again at the next visit.
 tests.SettingsKept = async () => {
   const page = await openPage("settings kept", phone);
@@ -791,8 +854,11 @@ tests.SettingsKept = async () => {
   check(field(await state(page), "volume") === "64", "a first visit plays at 64");
   await page.tap(`#keys [data-button="${B.Select}"]`);
   await waitFor(page, (s) => field(s, "style") === "1", 3000, "Select changes to the colour display");
-  await page.tap(`#keys [data-button="${B.VolUp}"]`); // the bar
-  await sleep(50);
+  // The first press brings the bar up; a press while it shows (a second of
+  // the game's own time) changes the level.
+  await page.evaluate(() => { Module.bigtopTestPace = 1; });
+  await page.tap(`#keys [data-button="${B.VolUp}"]`);
+  await waitFor(page, (s) => field(s, "bar") !== "0", 3000, "Vol + brings the bar up");
   await page.tap(`#keys [data-button="${B.VolUp}"]`);
   await waitFor(page, (s) => field(s, "volume") === "80", 3000, "Vol + raises the volume a step");
   await page.reload({ waitUntil: "load" });

@@ -131,10 +131,20 @@ window.Module = (function () {
     element.style.width = rect.w + "px";
     element.style.height = rect.h + "px";
   }
+  // The screen's safe area as the browser tells it (env(safe-area-inset-*)
+  // as the sizes of two probes of index.html): 0 on a screen without a notch.
+  var safeTopLeft = document.getElementById("safe-top-left");
+  var safeBottomRight = document.getElementById("safe-bottom-right");
+  function safeInsets() {
+    var a = safeTopLeft.getBoundingClientRect();
+    var b = safeBottomRight.getBoundingClientRect();
+    return { top: a.height, right: b.width, bottom: b.height, left: a.width };
+  }
   function fit() {
     var ratio = window.devicePixelRatio || 1;
     var touch = document.body.classList.contains("touch");
-    var where = layout({ width: window.innerWidth, height: window.innerHeight, ratio: ratio, touch: touch });
+    var where = layout({ width: window.innerWidth, height: window.innerHeight, ratio: ratio, touch: touch,
+      insets: safeInsets() });
     stickPad.hidden = !touch;
     keysPad.hidden = !touch;
     help.hidden = !(touch && inEntry);
@@ -142,6 +152,8 @@ window.Module = (function () {
     if (!touch && fullscreenButton.parentNode === keysPad) document.body.appendChild(fullscreenButton);
     fullscreenButton.className = touch ? "wide" : "";
     fullscreenButton.style.cssText = "";
+    document.body.classList.toggle("stick-row", where.stickShape === "row");
+    document.body.classList.toggle("stick-block", where.stickShape === "block");
     if (where.stick) place(stickPad, where.stick, ratio);
     if (where.help) place(help, where.help, ratio);
     if (where.keys) {
@@ -450,6 +462,12 @@ window.Module = (function () {
     opener: document.getElementById("controls-open"), defaultsButton: document.getElementById("controls-defaults"),
     doneButton: document.getElementById("controls-done"), page: page, storage: storageOrNone() });
   window.addEventListener("resize", fit);
+  // The insets change without a resize (a rotation's may come later).
+  if (window.ResizeObserver) {
+    var insetsWatch = new ResizeObserver(function () { fit(); });
+    insetsWatch.observe(safeTopLeft);
+    insetsWatch.observe(safeBottomRight);
+  }
   window.addEventListener("orientationchange", fit);
   document.addEventListener("fullscreenchange", fit);
   say();
