@@ -662,8 +662,23 @@ tests.Gamepad = async () => {
     await set([]);
     await waitForSnapshot(page, (s) => s === 0, `${m || "other"} pad: released`);
   }
-  // Start ends the game, as on the desktop's pad.
+  // Paused (a click on the picture), a pad's button pressed and let go goes
+  // on; the game never reads it.
   await connect("standard");
+  await page.click("#screen");
+  await page.waitForFunction(() => !document.getElementById("paused").hidden, { timeout: 3000 });
+  await buttonLog(page);
+  await set([1]);
+  await sleep(250);
+  const stillPaused = await page.$eval("#paused", (e) => !e.hidden);
+  await set([]);
+  await page.waitForFunction(() => document.getElementById("paused").hidden, { timeout: 3000 })
+    .then(() => check(stillPaused, "paused, a pad's button let go goes on (held, it waits)"),
+      () => check(false, "paused, a pad's button let go goes on"));
+  await sleep(100);
+  const read = await buttonLog(page);
+  check(read.every((b) => b === 0), `the button that went on did not reach the game (${read})`);
+  // Start ends the game, as on the desktop's pad.
   await set([9]);
   await waitFor(page, (s) => field(s, "mode") !== "12", 5000, "the pad's Start ends the game");
   check(true, "the pad's Start ends the game");
@@ -1187,6 +1202,14 @@ tests.TouchButtons = async () => {
   await waitFor(page, (s) => field(s, "mode") !== "12", 5000, "Start ended the game");
   const view = await page.evaluate(() => ({ scrollY: window.scrollY, scale: window.visualViewport.scale }));
   check(view.scrollY === 0 && view.scale === 1, "touching does not scroll or zoom the page");
+  // The full-screen button says what a tap on it does now.
+  for (const [want, label] of [[true, "Exit full screen"], [false, "Full screen"]]) {
+    await page.tap("#fullscreen");
+    const done = await page.waitForFunction((w) => (document.fullscreenElement !== null) === w, { timeout: 3000 }, want)
+      .then(() => true, () => false);
+    const text = await page.$eval("#fullscreen", (b) => b.textContent);
+    check(done && text === label, `${want ? "in" : "out of"} full screen the button says "${text}"`);
+  }
   await page.close();
 };
 

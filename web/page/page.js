@@ -104,24 +104,35 @@ window.Module = (function () {
   function readPads() {
     return pads.count > 0 && navigator.getGamepads ? padsButtons(navigator.getGamepads()) : 0;
   }
-  // Before the game runs, a pad's button starts it as a click would.
-  function watchPadOnCover() {
+  // Before the game runs, a pad's button starts it as a click would; while
+  // it is paused (and shown), a pad's button pressed and let go goes on, so
+  // the game never reads it.
+  function watchPads() {
     clearInterval(pads.poll);
     pads.poll = 0;
-    if (pads.count === 0 || started) return;
+    if (pads.count === 0 || (started && !(paused && !document.hidden))) return;
+    var wasHeld = readPads() !== 0; // held already: not a press
+    var pressed = false;
     pads.poll = setInterval(function () {
-      if (readPads() !== 0) gesture(null);
-      if (started) watchPadOnCover();
+      var held = readPads() !== 0;
+      if (!started) {
+        if (held) gesture(null);
+      } else {
+        if (held && !wasHeld) pressed = true;
+        if (!held && pressed) goOn();
+      }
+      wasHeld = held;
+      if (started && !paused) watchPads();
     }, 100);
   }
   window.addEventListener("gamepadconnected", function () {
     ++pads.count;
-    watchPadOnCover();
+    watchPads();
     page.wake();
   });
   window.addEventListener("gamepaddisconnected", function () {
     pads.count = Math.max(0, pads.count - 1);
-    watchPadOnCover();
+    watchPads();
   });
 
   // ---- Where everything goes (layout.js), every edge on a device pixel ----
@@ -272,7 +283,7 @@ window.Module = (function () {
     started = true;
     cover.hidden = true;
     audio.wake();
-    watchPadOnCover();
+    watchPads();
     Module.FS.chdir("/data");
     Module.callMain([]);
   }
@@ -291,6 +302,7 @@ window.Module = (function () {
     say();
     pausedCard.hidden = false;
     pauseButton.textContent = "Go on";
+    watchPads();
   }
   function goOn() {
     if (!paused) return;
@@ -423,6 +435,7 @@ window.Module = (function () {
   // mid-fall and needs a moment to come back.
   document.addEventListener("visibilitychange", function () {
     if (document.hidden) pause();
+    watchPads();
     if (!audio.context) return;
     if (document.hidden) audio.context.suspend().catch(function () {});
     else if (started && !paused) audio.context.resume().catch(function () {});
