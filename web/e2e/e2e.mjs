@@ -806,10 +806,15 @@ tests.Pause = async () => {
 // buttons of a fingertip's size.
 tests.SafeAreas = async () => {
   const screens = [
-    { name: "notched portrait 390x844 at 3", w: 390, h: 844, dpr: 3, insets: { top: 47, right: 0, bottom: 34, left: 0 } },
-    { name: "notched landscape 844x390 at 3", w: 844, h: 390, dpr: 3, insets: { top: 0, right: 47, bottom: 21, left: 47 } },
-    { name: "notched portrait 360x640 at 2", w: 360, h: 640, dpr: 2, insets: { top: 32, right: 0, bottom: 24, left: 0 } },
-    { name: "notched landscape 640x360 at 2", w: 640, h: 360, dpr: 2, insets: { top: 0, right: 32, bottom: 16, left: 32 } },
+    { name: "notched portrait 390x844 at 3", w: 390, h: 844, dpr: 3, insets: { top: 47, right: 0, bottom: 34, left: 0 },
+      k: 3 },
+    { name: "notched landscape 844x390 at 3", w: 844, h: 390, dpr: 3, insets: { top: 0, right: 47, bottom: 21, left: 47 },
+      k: 4 },
+    { name: "notched portrait 360x640 at 2", w: 360, h: 640, dpr: 2, insets: { top: 32, right: 0, bottom: 24, left: 0 },
+      k: 2 },
+    // Too narrow beside the picture for a cross: the stick in two rows.
+    { name: "notched landscape 640x360 at 2", w: 640, h: 360, dpr: 2, insets: { top: 0, right: 32, bottom: 16, left: 32 },
+      k: 2 },
     { name: "landscape 667x375 at 2, strip only", w: 667, h: 375, dpr: 2, insets: { top: 0, right: 0, bottom: 20, left: 0 },
       k: 2 },
   ];
@@ -822,7 +827,8 @@ tests.SafeAreas = async () => {
     await page.waitForFunction((w, h) => innerWidth === w && innerHeight === h, {}, screen.w, screen.h);
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const seen = await page.evaluate(() => {
-      const box = (e) => { const r = e.getBoundingClientRect(); return { label: e.textContent || e.id, x: r.left, y: r.top, w: r.width, h: r.height }; };
+      const box = (e) => { const r = e.getBoundingClientRect(); return { label: e.textContent || e.id, x: r.left, y: r.top,
+        w: r.width, h: r.height, cut: e.scrollWidth > e.clientWidth }; };
       // The browser's own word on the insets, from a probe of the test's own.
       const probe = document.createElement("div");
       probe.style.cssText = "position: fixed; visibility: hidden; padding: env(safe-area-inset-top) " +
@@ -844,6 +850,8 @@ tests.SafeAreas = async () => {
       `${outside.length ? ` (not: ${outside.join("; ")})` : ""}`);
     const small = seen.things.slice(1).filter((t) => t.w < 44 || t.h < 44).map((t) => t.label);
     check(small.length === 0, `${n}: every button is at least 44x44${small.length ? ` (not: ${small})` : ""}`);
+    const cut = seen.things.filter((t) => t.cut).map((t) => t.label);
+    check(cut.length === 0, `${n}: every label shows whole${cut.length ? ` (not: ${cut})` : ""}`);
     if (screen.k) {
       const k = (seen.things[0].w * seen.dpr) / 320;
       check(Math.abs(k - screen.k) < 0.01, `${n}: the picture is ${screen.k}x in device pixels (${k.toFixed(2)})`);
