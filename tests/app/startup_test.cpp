@@ -266,38 +266,50 @@ TEST(StartUp, KeptDisplayStyleAndVolumeAreTakenWhenTheyAreValid)
     }
 }
 
-// Select and the volume buttons keep what they set; the first volume press
-// only brings the bar up and keeps nothing.
+// Select and the volume buttons keep what they set, in a game or in attract
+// mode; the first volume press only brings the bar up and keeps nothing, and
+// a press that changes nothing keeps nothing (attract mode's own mute is
+// never kept as the player's level).
 TEST(StartUp, SelectAndTheVolumeButtonsKeepWhatTheySet)
 {
     struct Case {
+        bool inGame;
         std::vector<int> presses;
         int32_t colour, volume;
     };
     const Case cases[] = {
-        {{ButtonSelect}, 1, noSetting},
-        {{ButtonSelect, ButtonSelect}, 0, noSetting},
-        {{ButtonVolUp}, noSetting, noSetting},
-        {{ButtonVolUp, ButtonVolUp, ButtonVolUp, ButtonVolDown}, noSetting, 80},
-        {{ButtonVolDown, ButtonVolDown, ButtonSelect, ButtonSelect, ButtonSelect}, 1, 48},
+        {true, {ButtonSelect}, 1, noSetting},
+        {true, {ButtonSelect, ButtonSelect}, 0, noSetting},
+        {true, {ButtonVolUp}, noSetting, noSetting},
+        {true, {ButtonVolUp, ButtonVolUp, ButtonVolUp, ButtonVolDown}, noSetting, 80},
+        {true, {ButtonVolDown, ButtonVolDown, ButtonSelect, ButtonSelect, ButtonSelect}, 1, 48},
+        {false, {ButtonSelect}, 1, noSetting},
+        {false, {ButtonVolDown, ButtonVolDown}, noSetting, noSetting},
+        {false, {ButtonVolUp, ButtonVolUp}, noSetting, 16},
     };
     for (const Case& c : cases) {
         ScratchDir scratch;
         scriptReset();
-        std::vector<ButtonChange> script = {{2000, buttonBit(ButtonA)}, {2100, 0}};
+        std::vector<ButtonChange> script;
+        if (c.inGame) script = {{2000, buttonBit(ButtonA)}, {2100, 0}};
         uint32_t at = 2200;
         for (int button : c.presses) {
             script.push_back({at, buttonBit(button)});
             script.push_back({at + 50, 0});
             at += 100;
         }
-        script.push_back({at + 500, buttonBit(ButtonStart)});
-        script.push_back({at + 600, 0});
+        // Start ends the game; Start in the hold or attract mode leaves.
+        if (c.inGame) {
+            script.push_back({at + 500, buttonBit(ButtonStart)});
+            script.push_back({at + 600, 0});
+        }
         script.push_back({at + 1500, buttonBit(ButtonStart)});
         scriptButtons(script);
         runToLauncher();
-        EXPECT_EQ(scriptKept(Setting::Colour), c.colour) << c.presses.size() << " presses";
-        EXPECT_EQ(scriptKept(Setting::Volume), c.volume) << c.presses.size() << " presses";
+        const std::string what =
+            std::string(c.inGame ? "in a game, " : "in attract mode, ") + std::to_string(c.presses.size()) + " presses";
+        EXPECT_EQ(scriptKept(Setting::Colour), c.colour) << what;
+        EXPECT_EQ(scriptKept(Setting::Volume), c.volume) << what;
     }
 }
 
