@@ -10,6 +10,9 @@ export const screenHeight = 240;
 // Touch buttons: never smaller than a fingertip, a little apart.
 export const minCell = 44;
 export const padGap = 6;
+// The keys' narrowest cell that still shows its label whole ("Select" at the
+// narrow columns' 14 px).
+export const labelCell = 52;
 
 // A length in CSS pixels on the nearest device pixel.
 export function snap(v, ratio) {
@@ -48,11 +51,11 @@ export function layout({ width, height, ratio, touch, insets = { top: 0, right: 
   if (touch && width > height) {
     // The stick on the left, the other buttons on the right in two columns of
     // five rows, each column as wide as the picture leaves: the largest
-    // factor that leaves room for two columns of fingertip buttons, the
-    // stick a cross where there is room for three.
+    // factor that leaves room for two columns of labelled buttons, the
+    // stick a cross where there is room for three fingertips.
     const keyRows = 5;
     const crossSide = 3 * minCell + 2 * padGap;
-    const blockSide = 2 * minCell + padGap;
+    const blockSide = 2 * labelCell + padGap;
     const fits = (k) => {
       const w = (screenWidth * k) / ratio;
       const h = (screenHeight * k) / ratio;

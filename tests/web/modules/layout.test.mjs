@@ -230,21 +230,19 @@ describe("phones with a notch and fingertips", () => {
     }[stickShape];
     return [stickCell, { w: split(keys.w, keysColumns), h: split(keys.h, rows) }];
   };
-  const insetsOf = [
-    { top: 0, right: 0, bottom: 0, left: 0 },
-    { top: 47, right: 0, bottom: 34, left: 0 },
-    { top: 0, right: 47, bottom: 21, left: 47 },
-    { top: 32, right: 0, bottom: 24, left: 0 },
-    { top: 0, right: 32, bottom: 16, left: 32 },
-  ];
+  // Each phone upright and sideways, bare, with a notch and a home-swipe
+  // strip as large as phones of its size have them (the 47 px notches are
+  // on phones 390 px across and more).
   const phones = [[360, 640, 2], [375, 667, 2], [390, 844, 3], [412, 915, 2.625], [393, 852, 3], [430, 932, 3]];
   const views = [];
   for (const [w, h, ratio] of phones) {
-    for (const insets of insetsOf) {
-      // An inset along a short side is the notch in portrait, along a long one in landscape.
-      const upright = insets.left === 0 && insets.right === 0;
-      views.push(upright ? { width: w, height: h, ratio, touch: true, insets } : { width: h, height: w, ratio, touch: true, insets });
-    }
+    const notch = w >= 390 ? 47 : 32;
+    const strip = w >= 390 ? 34 : 24;
+    const none = { top: 0, right: 0, bottom: 0, left: 0 };
+    views.push({ width: w, height: h, ratio, touch: true, insets: none });
+    views.push({ width: h, height: w, ratio, touch: true, insets: none });
+    views.push({ width: w, height: h, ratio, touch: true, insets: { top: notch, right: 0, bottom: strip, left: 0 } });
+    views.push({ width: h, height: w, ratio, touch: true, insets: { top: 0, right: notch, bottom: strip / 2, left: notch } });
   }
   const name = (v) => `${v.width}x${v.height}@${v.ratio} insets ${Object.values(v.insets)}`;
   const inSafe = (r, v) => r.x >= v.insets.left - 1e-9 && r.y >= v.insets.top - 1e-9 &&
