@@ -189,3 +189,65 @@ describe("a frame's rest and the page's input", () => {
     assert.deepEqual(woken, [40]);
   });
 });
+
+describe("the pause", () => {
+  // Each step is [real ms that pass, then what happens]: "pause", "go on",
+  // "hide", "show". The game's clock moves only while shown and not paused;
+  // the readings after each step are worked out from that rule by hand.
+  const schedules = [
+    ["a pause and going on", [[100, "pause"], [500, "go on"], [30, null]], [100, 100, 130]],
+    ["hidden while paused, shown still paused, then going on",
+      [[50, "pause"], [10, "hide"], [1000, "show"], [20, "go on"], [5, null]], [50, 50, 50, 50, 55]],
+    ["paused while hidden, going on while hidden waits for the show",
+      [[40, "hide"], [10, "pause"], [10, "go on"], [100, "show"], [7, null]], [40, 40, 40, 40, 47]],
+    ["paused twice and going on twice changes nothing more",
+      [[10, "pause"], [10, "pause"], [10, "go on"], [10, "go on"], [10, null]], [10, 10, 10, 20, 30]],
+  ];
+  for (const [name, steps, readings] of schedules) {
+    test(name, () => {
+      const { world, clock } = watchedClock();
+      steps.forEach(([ms, what], i) => {
+        world.advance(ms);
+        if (what === "pause") clock.setPaused(true);
+        if (what === "go on") clock.setPaused(false);
+        if (what === "hide") world.setHidden(true);
+        if (what === "show") world.setHidden(false);
+        assert.equal(clock.now(), readings[i], `after step ${i} (${ms} ms, then ${what})`);
+      });
+    });
+  }
+
+  test("a rest stands still while paused, with no timer armed, and ends after its length of running time", () => {
+    const { world, clock } = watchedClock();
+    const woken = [];
+    clock.sleep(100, null, () => woken.push(clock.now()));
+    world.advance(60);
+    clock.setPaused(true);
+    assert.equal(world.armed, 0, "paused, no timer is armed");
+    world.advance(5000);
+    assert.deepEqual(woken, []);
+    clock.setPaused(false);
+    world.advance(39);
+    assert.deepEqual(woken, []);
+    world.advance(1);
+    assert.deepEqual(woken, [100]);
+  });
+
+  test("input while paused does not end a frame's rest; the page's wake after going on does", async () => {
+    const { world, clock } = watchedClock();
+    const page = { wakeGame: null, waiting: false, inputWaiting() { return this.waiting; }, pollMs: () => 0 };
+    const woken = [];
+    clock.sleep(500, page, () => woken.push(clock.now()));
+    world.advance(20);
+    clock.setPaused(true);
+    page.waiting = true;
+    page.wakeGame();
+    await microtasks();
+    world.advance(1000);
+    assert.deepEqual(woken, [], "paused, the input waits");
+    clock.setPaused(false);
+    page.wakeGame();
+    await microtasks();
+    assert.deepEqual(woken, [20]);
+  });
+});

@@ -85,6 +85,12 @@ describe("whole screens worked out by hand", () => {
       insets: { top: 0, right: 32, bottom: 16, left: 32 } },
     { factor: 2, picture: rect(160, 52, 320, 240), stick: rect(40, 148, 112, 102), keys: rect(488, 40, 112, 264),
       keysColumns: 2, stickShape: "block", help: rect(40, 8, 112, 136) }],
+    // A tablet sideways at 2: factor 5 (800 x 600 CSS) would leave 96 px
+    // beside it, too narrow for two keys with their labels (110): factor 4,
+    // 640 x 480, with 176 beside it, the columns 168.
+    ["tablet sideways", { width: 1024, height: 768, ratio: 2, touch: true },
+      { factor: 4, picture: rect(192, 144, 640, 480), stick: rect(14, 306, 156, 156), keys: rect(848, 252, 168, 264),
+        keysColumns: 2, stickShape: "cross", help: rect(8, 206, 168, 96) }],
   ];
   for (const [name, view, want] of cases) {
     test(name, () => {
@@ -243,6 +249,8 @@ describe("phones with a notch and fingertips", () => {
     views.push({ width: h, height: w, ratio, touch: true, insets: none });
     views.push({ width: w, height: h, ratio, touch: true, insets: { top: notch, right: 0, bottom: strip, left: 0 } });
     views.push({ width: h, height: w, ratio, touch: true, insets: { top: 0, right: notch, bottom: strip / 2, left: notch } });
+    // A cutout on one side only, as many Android phones have it.
+    views.push({ width: h, height: w, ratio, touch: true, insets: { top: 0, right: 0, bottom: 0, left: notch } });
   }
   const name = (v) => `${v.width}x${v.height}@${v.ratio} insets ${Object.values(v.insets)}`;
   const inSafe = (r, v) => r.x >= v.insets.left - 1e-9 && r.y >= v.insets.top - 1e-9 &&
