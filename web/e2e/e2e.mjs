@@ -965,6 +965,14 @@ tests.TouchPlayersAreTold = async () => {
   // A first visit learns at once how to start and what Select does, in the buttons' own words.
   const how = await page.$eval("#cover-how", (e) => (e.offsetParent !== null ? e.textContent : ""));
   check(how === "A: Game A, B: Game B, Select changes the display", `the cover's line says "${how}"`);
+  const howShown = await page.$eval("#cover-how", (e) => {
+    const range = document.createRange();
+    range.selectNodeContents(e);
+    return { lines: new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top))).size,
+      whole: e.scrollWidth <= e.clientWidth, size: parseFloat(getComputedStyle(e).fontSize) };
+  });
+  check(howShown.lines === 1 && howShown.whole && howShown.size >= 11,
+    `on one line, whole, at ${howShown.size} px (${howShown.lines} lines)`);
   for (const word of ["A", "B", "Select"]) {
     check(await page.$$eval("#keys button", (list, w) => list.some((b) => b.textContent.trim() === w), word),
       `a button is labelled ${word}, as the line names it`);

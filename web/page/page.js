@@ -176,8 +176,16 @@ window.Module = (function () {
     canvas.style.transform = "translate(" + snap(picture.x, ratio) + "px, " + snap(picture.y, ratio) + "px) scale(" +
       where.factor / ratio + ")";
     place(cover, picture, ratio);
+    fitCoverLine();
     place(pausedCard, picture, ratio);
     place(thanks, picture, ratio);
+  }
+  // The cover's line on one line: as large as fits the picture's width, 14 px at most.
+  function fitCoverLine() {
+    for (var px = 14; px >= 9; --px) {
+      coverHow.style.fontSize = px + "px";
+      if (cover.hidden || coverHow.scrollWidth <= coverHow.clientWidth) break;
+    }
   }
   // Follow the window, the orientation and a change of pixel ratio (a zoom,
   // a move to another screen).
@@ -198,6 +206,7 @@ window.Module = (function () {
     // What the information pages say ten seconds later, at once.
     coverHow.textContent = touch ? "A: Game A, B: Game B, Select changes the display"
       : "A: Game A, B: Game B, S changes the display";
+    fitCoverLine();
     pausedText.textContent = (touch ? "Paused — tap to go on" : "Paused — click or press a key to go on") +
       (backGuard || !playing ? "" : touch ? " (back again leaves)" : " (Back again leaves)");
     thanksText.textContent = touch ? "Tap to play again" : "Press a key or click to play again";
