@@ -50,7 +50,7 @@ bool newPress(uint8_t& memory, uint8_t id)
 void switchDisplayStyle()
 {
     toggleDisplayStyle(segmentTable);
-    keepSetting(Setting::Colour, displayStyle == Colour ? 1 : 0);
+    keepSetting(Setting::Style, displayStyle == Colour ? 1 : 0);
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void updateVolumeBar(uint32_t now)
 // volume of the last visit; anything else kept there is ignored.
 void restoreKeptSettings()
 {
-    if (keptSetting(Setting::Colour) == 1 && displayStyle != Colour) toggleDisplayStyle(segmentTable);
+    if (keptSetting(Setting::Style) == 1 && displayStyle != Colour) toggleDisplayStyle(segmentTable);
     const int32_t volume = keptSetting(Setting::Volume);
     if (volume >= 0 && volume <= volumeTop && volume % volumeStep == 0) volumeLevel = volume;
 }

@@ -126,7 +126,7 @@ void notePlay(bool inPlay);
 // other platforms keep nothing (keptSetting gives noSetting) and the game
 // starts as a switched-on handheld does.
 enum class Setting : uint8_t {
-    Colour, // 1 for the colour display, 0 for mono
+    Style,  // the display style: 1 for colour, 0 for mono
     Volume, // the master volume
 };
 constexpr int32_t noSetting = -1;

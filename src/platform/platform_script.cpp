@@ -198,6 +198,6 @@ void notePlay(bool) {}
 int32_t keptSetting(Setting which) { return scriptKept(which); }
 void keepSetting(Setting which, int32_t value)
 {
-    (which == Setting::Colour ? settings.keptColour : settings.keptVolume) = value;
+    (which == Setting::Style ? settings.keptStyle : settings.keptVolume) = value;
 }
-int32_t scriptKept(Setting which) { return which == Setting::Colour ? settings.keptColour : settings.keptVolume; }
+int32_t scriptKept(Setting which) { return which == Setting::Style ? settings.keptStyle : settings.keptVolume; }

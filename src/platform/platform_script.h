@@ -46,7 +46,7 @@ struct ScriptSettings {
     bool keepSounds = true; // false: sound requests are not recorded (nothing grows per frame)
     // The settings the machine keeps across visits (noSetting: none, as on
     // the desktop); keepSetting changes them here.
-    int32_t keptColour = noSetting;
+    int32_t keptStyle = noSetting;
     int32_t keptVolume = noSetting;
 };
 

@@ -137,7 +137,9 @@ EM_JS(void, webPlay, (int inPlay), {
 EM_JS(int, webKeptSetting, (int which), {
     try {
         var text = localStorage.getItem(which === 0 ? "bigtop-colour" : "bigtop-volume");
-        return text !== null && /^[0-9]{1,4}$/.test(text) ? Number(text) : -1;
+        if (text == null || text.length == 0) return -1;
+        var value = Number(text);
+        return Number.isInteger(value) && value >= 0 && value < 10000 ? value : -1;
     } catch (e) {
         return -1;
     }
@@ -277,5 +279,5 @@ void noteInitialsEntry(bool open) { webInitialsEntry(open ? 1 : 0); }
 // The page offers its pause in play only.
 void notePlay(bool inPlay) { webPlay(inPlay ? 1 : 0); }
 
-int32_t keptSetting(Setting which) { return webKeptSetting(which == Setting::Colour ? 0 : 1); }
-void keepSetting(Setting which, int32_t value) { webKeepSetting(which == Setting::Colour ? 0 : 1, value); }
+int32_t keptSetting(Setting which) { return webKeptSetting(which == Setting::Style ? 0 : 1); }
+void keepSetting(Setting which, int32_t value) { webKeepSetting(which == Setting::Style ? 0 : 1, value); }

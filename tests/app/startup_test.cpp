@@ -234,7 +234,7 @@ TEST(StartUp, KeptDisplayStyleAndVolumeAreTakenWhenTheyAreValid)
     for (const Case& c : cases) {
         ScratchDir scratch;
         ScriptSettings settings;
-        settings.keptColour = c.colour;
+        settings.keptStyle = c.colour;
         settings.keptVolume = c.volume;
         scriptReset(settings);
         // A, then Start ends the game and Start in the hold leaves.
@@ -261,7 +261,7 @@ TEST(StartUp, KeptDisplayStyleAndVolumeAreTakenWhenTheyAreValid)
         EXPECT_EQ(rowShift, c.style == Colour ? 240 : 0) << what; // the art drawn is the style's
         EXPECT_EQ(level, c.level) << what;
         // Nothing was changed, so nothing new was kept.
-        EXPECT_EQ(scriptKept(Setting::Colour), c.colour) << what;
+        EXPECT_EQ(scriptKept(Setting::Style), c.colour) << what;
         EXPECT_EQ(scriptKept(Setting::Volume), c.volume) << what;
     }
 }
@@ -308,7 +308,7 @@ TEST(StartUp, SelectAndTheVolumeButtonsKeepWhatTheySet)
         runToLauncher();
         const std::string what =
             std::string(c.inGame ? "in a game, " : "in attract mode, ") + std::to_string(c.presses.size()) + " presses";
-        EXPECT_EQ(scriptKept(Setting::Colour), c.colour) << what;
+        EXPECT_EQ(scriptKept(Setting::Style), c.colour) << what;
         EXPECT_EQ(scriptKept(Setting::Volume), c.volume) << what;
     }
 }

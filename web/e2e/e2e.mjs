@@ -893,6 +893,20 @@ tests.SettingsKept = async () => {
   await page.tap('#keys [data-button="12"]');
   const game = await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
   check(field(game, "volume") === "80", `reloaded, the game plays at the kept volume (${field(game, "volume")})`);
+  // What the game cannot use is not taken: the first visit's mono at 64.
+  for (const [colour, volume] of [["yes", "loud"], ["", "-16"], ["2", "1e9"]]) {
+    await page.evaluate((c, v) => { localStorage.setItem("bigtop-colour", c); localStorage.setItem("bigtop-volume", v); },
+      colour, volume);
+    await page.reload({ waitUntil: "load" });
+    await coverReady(page);
+    await page.evaluate(() => { Module.bigtopTestPace = 8; });
+    await page.tap("#cover");
+    await waitFor(page, (s) => field(s, "mode") === "2", 10000, "reloaded, a tap starts the game");
+    await page.tap('#keys [data-button="12"]');
+    const fresh = await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+    check(field(fresh, "style") === "0" && field(fresh, "volume") === "64", `kept "${colour}" and "${volume}": mono at 64 ` +
+      `(style=${field(fresh, "style")}, volume=${field(fresh, "volume")})`);
+  }
   await page.close();
 };
 
