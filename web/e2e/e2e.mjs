@@ -1165,9 +1165,12 @@ tests.Controls = async () => {
   check(await cell(B.X) === "Y" && await cell(B.Y) === "X", `X takes Y's key and Y X's (${await cell(B.X)}, ${await cell(B.Y)})`);
   await page.click("#controls-done");
   check(!await panelShown() && await page.$eval("#cover", (e) => !e.hidden), "Done closes the panel; the game has not started");
+  const how = () => page.$eval("#cover-how", (e) => e.textContent);
+  check(await how() === "K: Game A, B: Game B, S changes the display", `the cover's line names the new key: "${await how()}"`);
 
-  // Kept across a reload: the panel and the game both use it.
+  // Kept across a reload: the panel, the cover's line and the game all use it.
   await load(page, { start: false });
+  check(await how() === "K: Game A, B: Game B, S changes the display", `after a reload too: "${await how()}"`);
   await open();
   check(await cell(B.A) === "K" && await cell(B.X) === "Y", `after a reload the panel shows K for A, Y for X (${await cell(B.A)}, ${await cell(B.X)})`);
   await page.keyboard.press("Escape");
@@ -1195,6 +1198,7 @@ tests.Controls = async () => {
   await page.click("#controls-defaults");
   check(await cell(B.A) === "A" && await cell(B.X) === "X", `Defaults gives A and X their keys (${await cell(B.A)}, ${await cell(B.X)})`);
   await page.click("#controls-done");
+  check(await how() === "A: Game A, B: Game B, S changes the display", `and the cover's line the desktop's: "${await how()}"`);
   await load(page, { start: false });
   await open();
   check(await cell(B.A) === "A", `after a reload A is still A's key (${await cell(B.A)})`);

@@ -7,7 +7,8 @@
 // (tested under node); opened as a file, where no module loads, index.html
 // says how to serve it.
 import { setUpControls } from "./controls.js";
-import { buttonOfKey, defaultKeys } from "./keys.js";
+import { Button } from "./buttons.js";
+import { buttonOfKey, defaultKeys, keyLabel } from "./keys.js";
 import { layout, snap } from "./layout.js";
 import { padsButtons } from "./pads.js";
 
@@ -203,9 +204,11 @@ window.Module = (function () {
   function say() {
     var touch = document.body.classList.contains("touch");
     if (ready && !started) coverText.textContent = touch ? "Tap to start" : "Click or press a key to start";
-    // What the information pages say ten seconds later, at once.
-    coverHow.textContent = touch ? "A: Game A, B: Game B, Select changes the display"
-      : "A: Game A, B: Game B, S changes the display";
+    // What the information pages say ten seconds later, at once, in the
+    // buttons' words, or the keyboard's keys for them (the Controls panel's).
+    var name = function (button, word) { return touch ? word : keyLabel(page.keys[button][0]); };
+    coverHow.textContent = name(Button.A, "A") + ": Game A, " + name(Button.B, "B") + ": Game B, " +
+      name(Button.Select, "Select") + " changes the display";
     fitCoverLine();
     pausedText.textContent = (touch ? "Paused — tap to go on" : "Paused — click or press a key to go on") +
       (backGuard || !playing ? "" : touch ? " (back again leaves)" : " (Back again leaves)");
@@ -480,6 +483,8 @@ window.Module = (function () {
       return null;
     }
   }
+  // The cover's line names the keys the panel leaves.
+  new MutationObserver(say).observe(document.getElementById("controls"), { attributes: true, attributeFilter: ["hidden"] });
   setUpControls({ panel: document.getElementById("controls"), list: document.getElementById("controls-list"),
     opener: document.getElementById("controls-open"), defaultsButton: document.getElementById("controls-defaults"),
     doneButton: document.getElementById("controls-done"), page: page, storage: storageOrNone() });
