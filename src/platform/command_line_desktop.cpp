@@ -1,5 +1,7 @@
-// [D31] The desktop's command line: --version and --help, nothing else. The game
-// itself takes no settings, so anything more is a mistake worth stopping on.
+// [D31] The desktop's command line: --version, --help and ([D43])
+// --write-controls, nothing else. The game itself takes no settings, so
+// anything more is a mistake worth stopping on.
+#include "platform/controls_file.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -9,7 +11,7 @@ namespace {
 
 constexpr int exitUsage = 2;
 
-constexpr const char* helpText = "Usage: bigtop [--help | --version]\n"
+constexpr const char* helpText = "Usage: bigtop [--help | --version | --write-controls]\n"
                                  "\n"
                                  "Big Top Bounce: bounce the acrobats three times each into the wagon.\n"
                                  "Three misses end the show.\n"
@@ -25,6 +27,12 @@ constexpr const char* helpText = "Usage: bigtop [--help | --version]\n"
                                  "  F11 or Alt+Enter            full screen and back\n"
                                  "A gamepad plugged in at start works too.\n"
                                  "\n"
+                                 "Your own keys and pad buttons: $XDG_CONFIG_HOME/bigtop/controls.conf\n"
+                                 "(by default ~/.config/bigtop/controls.conf), read at start.\n"
+                                 "  --write-controls            write that file with the default controls,\n"
+                                 "                              each entry explained, and say where\n"
+                                 "                              (an existing file is never written over)\n"
+                                 "\n"
                                  "High scores are kept in score.dat in the working directory; the menu\n"
                                  "entry starts the game in $XDG_DATA_HOME/bigtop (by default\n"
                                  "~/.local/share/bigtop).\n"
@@ -33,6 +41,7 @@ constexpr const char* helpText = "Usage: bigtop [--help | --version]\n"
                                  "  SDL_VIDEODRIVER   video driver (x11 when neither it nor DISPLAY is set)\n"
                                  "  SDL_AUDIODRIVER   audio driver; dummy starts the game without a sound card\n"
                                  "  DISPLAY           the X display to open the window on\n"
+                                 "  XDG_CONFIG_HOME   where the bigtop folder with controls.conf is\n"
                                  "  BIGTOP_RECORD     file to record the session's button changes in\n";
 
 } // namespace
@@ -43,6 +52,7 @@ int handleCommandLine(int argc, char** argv)
     const char* first = argv[1];
     const bool version = std::strcmp(first, "--version") == 0;
     const bool help = std::strcmp(first, "--help") == 0;
+    const bool writeControls = std::strcmp(first, "--write-controls") == 0;
     if (argc == 2 && version) {
         std::printf("bigtop %s\n", BIGTOP_VERSION);
         return 0;
@@ -51,8 +61,9 @@ int handleCommandLine(int argc, char** argv)
         std::fputs(helpText, stdout);
         return 0;
     }
+    if (argc == 2 && writeControls) return writeControlsFile(userControlsFilePath());
     // A known option followed by more is as wrong as an unknown one.
-    const char* wrong = version || help ? argv[2] : first;
+    const char* wrong = version || help || writeControls ? argv[2] : first;
     std::fprintf(stderr, "bigtop: unexpected argument '%s' (try bigtop --help)\n", wrong);
     return exitUsage;
 }

@@ -4,9 +4,9 @@
 // menu launcher.
 #include "platform/platform_common.h"
 
+#include "platform/away_clock.h"
 #include "platform/enlarged_screen.h"
 #include "platform/frame_due.h"
-#include "platform/key_map.h"
 #include "platform/rest_lateness.h"
 #include "platform/tap_latch.h"
 
@@ -23,6 +23,10 @@ namespace {
 
 QuitHandler quitHandler = nullptr;
 TapLatch taps;
+Controls controls = defaultControls();
+AwayClock gameClock;
+// Whether the window is on the screen, as the window system last said.
+bool windowShown = true;
 
 // The session record: every change of the button snapshot with its tick
 // count, in the format of tests/replays, and the tick of the first frame
@@ -36,26 +40,29 @@ void recordButtons(ButtonSet held)
 {
     if (recordFile == nullptr || held == recordedButtons) return;
     recordedButtons = held;
-    std::fprintf(recordFile, "held %u 0x%05x\n", static_cast<unsigned>(SDL_GetTicks()), static_cast<unsigned>(held));
+    std::fprintf(recordFile, "held %u 0x%05x\n", static_cast<unsigned>(ticks()), static_cast<unsigned>(held));
     std::fflush(recordFile);
 }
 
-// [D23] The keyboard on the 19 buttons, on the desktop and the handheld.
-int buttonOfKey(SDLKey key)
+// A comment line in the record, with the game's time.
+void recordNote(const char* what, uint32_t at)
 {
-    for (const KeyBinding& binding : keyBindings) {
-        if (binding.sdlKey == key) return binding.button;
-    }
-    return -1;
+    if (recordFile == nullptr) return;
+    std::fprintf(recordFile, "# %s at %u ms\n", what, static_cast<unsigned>(at));
+    std::fflush(recordFile);
 }
+
+// [D23] The keyboard on the 19 buttons, on the desktop and the handheld
+// ([D43] on the desktop as its controls file says).
+ButtonSet buttonsOfKey(SDLKey key) { return key >= 0 && key < SDLK_LAST ? controls.ofKey[key] : 0; }
 
 ButtonSet heldKeys()
 {
     int count = 0;
     const Uint8* keys = SDL_GetKeyState(&count);
     ButtonSet held = 0;
-    for (const KeyBinding& binding : keyBindings) {
-        if (binding.sdlKey < count && keys[binding.sdlKey]) held |= buttonBit(binding.button);
+    for (int key = 0; key < count && key < SDLK_LAST; ++key) {
+        if (keys[key]) held |= controls.ofKey[key];
     }
     return held;
 }
@@ -76,7 +83,11 @@ bool eventWaiting()
 
 } // namespace
 
-uint32_t ticks() { return SDL_GetTicks(); }
+uint32_t ticks() { return gameClock.now(SDL_GetTicks()); }
+
+void useControls(const Controls& chosen) { controls = chosen; }
+
+const Controls& activeControls() { return controls; }
 
 void hideCursor() { SDL_ShowCursor(0); }
 
@@ -119,8 +130,7 @@ void recordFirstFrame()
 {
     if (recordFile == nullptr || firstFrameRecorded) return;
     firstFrameRecorded = true;
-    std::fprintf(recordFile, "# first frame at %u ms\n", static_cast<unsigned>(SDL_GetTicks()));
-    std::fflush(recordFile);
+    recordNote("first frame", ticks());
 }
 
 void closeRecord()
@@ -128,6 +138,52 @@ void closeRecord()
     if (recordFile != nullptr) std::fclose(recordFile);
     recordFile = nullptr;
 }
+
+namespace {
+
+// One event of the queue: a close request is kept in `quit` for the caller.
+void takeEvent(const SDL_Event& event, bool& quit)
+{
+    switch (event.type) {
+    case SDL_QUIT: quit = true; break;
+    case SDL_VIDEOEXPOSE: invalidateEnlargedFrame(); break;
+    case SDL_ACTIVEEVENT:
+        // [D44] Only the window's own coming and going: focus lost to another
+        // window leaves the game running (the libraries let go of the keys).
+        if (event.active.state & SDL_APPACTIVE) windowShown = event.active.gain != 0;
+        break;
+    case SDL_KEYDOWN: {
+        if (takeFlavourKey(event.key.keysym)) break;
+        const ButtonSet buttons = buttonsOfKey(event.key.keysym.sym);
+        for (int b = 0; b < buttonCount; ++b) {
+            if (buttons & buttonBit(b)) taps.press(b);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+// [D44] While the window is away (minimised, unmapped) the game waits here:
+// its clock and its sound stand still until the window is back, and a close
+// request still ends it, through the quit handler that saves an earned score.
+void waitWhileAway(bool& quit)
+{
+    gameClock.leave(SDL_GetTicks());
+    recordNote("window away", ticks());
+    holdSound(true);
+    while (!windowShown && !quit) {
+        waitForInput(100);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) takeEvent(event, quit);
+    }
+    holdSound(false);
+    const uint32_t real = SDL_GetTicks();
+    gameClock.back(real);
+    recordNote("window back", gameClock.now(real));
+}
+
+} // namespace
 
 // [D24] Drains the whole queue so that a close request is never lost behind a
 // full queue, folding key presses into the next snapshot. SDL turns SIGINT
@@ -137,17 +193,8 @@ void pumpEvents()
     SDL_Event event;
     bool quit = false;
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_QUIT: quit = true; break;
-        case SDL_VIDEOEXPOSE: invalidateEnlargedFrame(); break;
-        case SDL_KEYDOWN: {
-            if (takeFlavourKey(event.key.keysym)) break;
-            const int b = buttonOfKey(event.key.keysym.sym);
-            if (b >= 0) taps.press(b);
-            break;
-        }
-        default: break;
-        }
+        takeEvent(event, quit);
+        if (!windowShown && !quit) waitWhileAway(quit);
     }
     if (quit && quitHandler != nullptr) quitHandler();
 }
@@ -191,12 +238,12 @@ void restUntilFrameDue()
     const bool joystick = joystickHandle != nullptr;
     const ButtonSet joystickBefore = joystick ? readJoystickNow() : 0;
     for (;;) {
-        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
+        const auto left = static_cast<int32_t>(*due - ticks());
         if (left <= 0) {
             noteRestLateness(static_cast<int>(-left));
             return;
         }
-        if (eventWaiting()) return;
+        if (eventWaiting() || flavourPictureLost()) return;
         waitForInput(joystick && left > 2 ? 2 : left);
         if (joystick && readJoystickNow() != joystickBefore) return;
     }

@@ -3,6 +3,7 @@
 // record and the rest between frames. Included only by their flavour files.
 #pragma once
 
+#include "platform/controls.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -17,6 +18,11 @@ bool joystickSubsystemUp();
 // it is not open). The caller has run SDL_JoystickUpdate.
 ButtonSet readJoystickButtons();
 
+// [D43] The keys and pad buttons of each game button; the defaults until a
+// flavour chooses others.
+void useControls(const Controls& chosen);
+const Controls& activeControls();
+
 // [D38] BIGTOP_RECORD=path writes a replay of the session.
 void openRecord();
 void recordFirstFrame();
@@ -24,7 +30,7 @@ void closeRecord();
 
 // Drains the event queue: a close request (SIGINT and SIGTERM included)
 // calls the quit handler, a lost picture is shown anew, key presses are
-// latched for the next snapshot.
+// latched for the next snapshot, and while the window is away it waits.
 void pumpEvents();
 // After a frame is shown: rests until the game's next change is due or input
 // arrives; without word from the game, a millisecond.
@@ -38,3 +44,9 @@ bool takeFlavourKey(const SDL_keysym& key);
 ButtonSet readFlavourJoystick();
 // Sleeps at most `ms`, waking sooner on input where the flavour can tell.
 void waitForInput(int32_t ms);
+// Whether the window system said the picture was lost (and it is then
+// shown whole at the next frame); the rest between frames ends for it.
+bool flavourPictureLost();
+// Stops the sound where it stands (true) and lets it go on (false), while
+// the window is away.
+void holdSound(bool held);

@@ -1,6 +1,7 @@
 // The desktop flavour: the game's 320x240 canvas shown enlarged in a window,
 // the keyboard and any gamepad mapped onto the handheld's 19 buttons, the
 // window system's quit requests, and rests that leave the CPU idle.
+#include "platform/controls_file.h"
 #include "platform/enlarged_screen.h"
 #include "platform/platform_common.h"
 
@@ -23,15 +24,16 @@ constexpr std::pair<const char*, const char*> softwareRenderHints[] = {{"SDL_REN
                                                                        {"SDL_FRAMEBUFFER_ACCELERATION", "0"}};
 std::vector<std::string> renderHintsChosenHere;
 
-// [D23] A gamepad that is not the handheld's own 19-button device: face buttons,
-// shoulders, back/start, and the hat or the first two axes as the stick.
+// [D23] A gamepad that is not the handheld's own 19-button device: its
+// buttons as the controls say ([D43]; by default face buttons, shoulders,
+// back/start), and the hat or the first two axes as the stick.
 ButtonSet readGamepad()
 {
-    static const int faceButtons[] = {ButtonA, ButtonB, ButtonX, ButtonY, ButtonL, ButtonR, ButtonSelect, ButtonStart};
+    const Controls& controls = activeControls();
     ButtonSet held = 0;
     const int buttons = SDL_JoystickNumButtons(joystickHandle);
-    for (int i = 0; i < buttons && i < 8; ++i) {
-        if (SDL_JoystickGetButton(joystickHandle, i)) held |= buttonBit(faceButtons[i]);
+    for (int i = 0; i < buttons && i < padButtonLimit; ++i) {
+        if (SDL_JoystickGetButton(joystickHandle, i)) held |= controls.ofPadButton[i];
     }
     int dx = 0;
     int dy = 0;
@@ -80,15 +82,51 @@ void keepHeldKeysHeld()
     XkbSetDetectableAutoRepeat(display, True, &supported);
 }
 
+// [D45] A connection of the game's own that hears the window's exposures:
+// sdl12-compat neither repaints a window uncovered nor says so, and on a
+// still page nothing else would show the picture again until it changes.
+Display* exposeWatch = nullptr;
+
+void watchExposures()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return;
+    if (exposeWatch == nullptr) exposeWatch = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (exposeWatch == nullptr) return;
+    XSelectInput(exposeWatch, info.info.x11.window, ExposureMask);
+    XFlush(exposeWatch);
+}
+
+void stopWatchingExposures()
+{
+    if (exposeWatch != nullptr) XCloseDisplay(exposeWatch);
+    exposeWatch = nullptr;
+}
+
 } // namespace
 
 bool takeFlavourKey(const SDL_keysym& key)
 {
     if (key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0)) {
         toggleEnlargedFullscreen();
+        watchExposures(); // the library may have made a new window
         return true;
     }
     return false;
+}
+
+bool flavourPictureLost()
+{
+    if (exposeWatch == nullptr) return false;
+    bool lost = false;
+    while (XPending(exposeWatch) > 0) {
+        XEvent event;
+        XNextEvent(exposeWatch, &event);
+        lost = lost || event.type == Expose;
+    }
+    if (lost) invalidateEnlargedFrame();
+    return lost;
 }
 
 ButtonSet readFlavourJoystick()
@@ -106,8 +144,23 @@ void waitForInput(int32_t ms)
         SDL_Delay(1);
         return;
     }
-    pollfd ready = {ConnectionNumber(display), POLLIN, 0};
-    poll(&ready, 1, ms);
+    pollfd ready[2] = {{ConnectionNumber(display), POLLIN, 0}, {-1, POLLIN, 0}};
+    if (exposeWatch != nullptr) ready[1].fd = ConnectionNumber(exposeWatch);
+    poll(ready, 2, ms);
+}
+
+// [D44] The whole mix stands still while the window is away: a sound cut
+// off half-way goes on from there. Nothing to hold before the mixer opens.
+void holdSound(bool held)
+{
+    static bool holding = false;
+    if (held && SDL_GetAudioStatus() == SDL_AUDIO_PLAYING) {
+        SDL_PauseAudio(1);
+        holding = true;
+    } else if (!held && holding) {
+        SDL_PauseAudio(0);
+        holding = false;
+    }
 }
 
 void startMedia()
@@ -132,17 +185,24 @@ void startMedia()
     // times a second, and the clock and delays work without it.
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     openRecord();
+    // [D43] The player's own keys, read before the window opens so that
+    // whatever the file gets wrong is said at once.
+    useControls(loadControlsFile(userControlsFilePath()));
 }
 
 SDL_Surface* openScreen()
 {
     screenSurface = openEnlargedWindow();
-    if (screenSurface != nullptr) keepHeldKeysHeld();
+    if (screenSurface != nullptr) {
+        keepHeldKeysHeld();
+        watchExposures();
+    }
     return screenSurface;
 }
 
 void stopMedia()
 {
+    stopWatchingExposures();
     closeEnlargedScreen();
     SDL_Quit();
     screenSurface = nullptr;
@@ -158,5 +218,9 @@ void presentFrame()
     showEnlargedFrame();
     recordFirstFrame();
     pumpEvents();
+    // [D45] A picture lost just now (uncovered, shown again) goes back before
+    // the rest: on a still page the rest may last until the next input.
+    flavourPictureLost();
+    showEnlargedFrame();
     restUntilFrameDue();
 }

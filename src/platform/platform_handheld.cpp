@@ -44,6 +44,11 @@ ButtonSet readFlavourJoystick() { return joystickIsHandheldDevice ? readJoystick
 constexpr int32_t restSliceMs = 8;
 void waitForInput(int32_t ms) { SDL_Delay(static_cast<uint32_t>(ms < restSliceMs ? ms : restSliceMs)); }
 
+// The handheld's screen is never covered nor goes away: its picture is
+// never lost, and its sound never held.
+bool flavourPictureLost() { return false; }
+void holdSound(bool) {}
+
 void presentFrame()
 {
     if (enlargedScreenOpen()) {

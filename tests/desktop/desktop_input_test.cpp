@@ -1,8 +1,17 @@
 // The desktop flavour's keyboard, on SDL's dummy video driver: key events
 // pushed into the queue stand for the window system's.
+#include "common/scratch_dir.h"
 #include "platform/platform.h"
+#include "platform/platform_common.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -10,6 +19,8 @@ class DesktopInput : public testing::Test {
   protected:
     void SetUp() override
     {
+        // No player's controls file: the defaults.
+        setenv("XDG_CONFIG_HOME", "/nonexistent/bigtop-test", 1);
         startMedia();
         ASSERT_NE(openScreen(), nullptr) << SDL_GetError();
         readButtons(); // start from an empty memory of taps
@@ -95,6 +106,159 @@ TEST_F(DesktopInput, KeysMapOntoTheHandheldButtons)
         tap(c.key);
         EXPECT_EQ(readButtons(), buttonBit(c.button));
     }
+}
+
+// The controls file in XDG_CONFIG_HOME is read at start: its A is obeyed,
+// the old key presses nothing, and the rest keep their defaults.
+TEST(DesktopControls, TheFilesKeysAreTheOnesThatPress)
+{
+    ScratchDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);
+    ASSERT_EQ(system("mkdir -p bigtop && printf 'A = z, [1]\\nStart = q\\n' > bigtop/controls.conf"), 0);
+    startMedia();
+    ASSERT_NE(openScreen(), nullptr) << SDL_GetError();
+    readButtons();
+    const struct {
+        SDLKey key;
+        ButtonSet buttons;
+    } cases[] = {
+        {SDLK_z, buttonBit(ButtonA)},
+        {SDLK_KP1, buttonBit(ButtonA)},
+        {SDLK_a, 0},
+        {SDLK_q, buttonBit(ButtonStart)},
+        {SDLK_ESCAPE, 0},
+        {SDLK_b, buttonBit(ButtonB)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        tap(c.key);
+        EXPECT_EQ(readButtons(), c.buttons);
+    }
+    stopMedia();
+    useControls(defaultControls());
+    setenv("XDG_CONFIG_HOME", "/nonexistent/bigtop-test", 1);
+}
+
+void pushActive(Uint8 gain, Uint8 state)
+{
+    SDL_Event event = {};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.type = SDL_ACTIVEEVENT;
+    event.active.gain = gain;
+    event.active.state = state;
+    SDL_PushEvent(&event);
+}
+
+bool quitAsked = false;
+
+// The window's coming and going, as the record of the session tells it:
+// the game's time when it went away and when it came back.
+class DesktopAway : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(scratch.path().empty());
+        record = scratch.path() + "/session.replay";
+        setenv("BIGTOP_RECORD", record.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", "/nonexistent/bigtop-test", 1);
+        startMedia();
+        ASSERT_NE(openScreen(), nullptr) << SDL_GetError();
+        quitAsked = false;
+        setQuitHandler([] { quitAsked = true; });
+    }
+    void TearDown() override
+    {
+        setQuitHandler(nullptr);
+        stopMedia();
+        unsetenv("BIGTOP_RECORD");
+    }
+    // The record's notes of the window's coming and going.
+    std::vector<std::string> notes()
+    {
+        std::ifstream in(record);
+        std::vector<std::string> found;
+        const std::regex note("# window (away|back) at ([0-9]+) ms");
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (std::regex_match(line, m, note)) found.push_back(m[1].str() + " " + m[2].str());
+        }
+        return found;
+    }
+    ScratchDir scratch;
+    std::string record;
+};
+
+// Classic SDL says both at once when the window is unmapped, sdl12-compat
+// one at a time; either way the game's time stands still while away.
+TEST_F(DesktopAway, TheWindowAwayStopsTheClockUntilItIsBack)
+{
+    const Uint8 goings[] = {SDL_APPACTIVE | SDL_APPINPUTFOCUS, SDL_APPACTIVE};
+    for (const Uint8 going : goings) {
+        SCOPED_TRACE(static_cast<int>(going));
+        pushActive(0, going);
+        pushActive(1, SDL_APPACTIVE);
+        readButtons();
+    }
+    const std::vector<std::string> got = notes();
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t i = 0; i < got.size(); i += 2) {
+        EXPECT_EQ(got[i].substr(0, 5), "away ");
+        EXPECT_EQ(got[i + 1], "back " + got[i].substr(5)) << "the clock moved while away";
+    }
+    EXPECT_FALSE(quitAsked);
+}
+
+// Focus lost to another window (and the pointer leaving) is no going away.
+TEST_F(DesktopAway, FocusLostLeavesTheGameRunning)
+{
+    pushActive(0, SDL_APPINPUTFOCUS);
+    pushActive(0, SDL_APPMOUSEFOCUS);
+    pushActive(0, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS);
+    // Had the game gone away, this would bring it back (and the record tell).
+    pushActive(1, SDL_APPACTIVE);
+    readButtons();
+    EXPECT_TRUE(notes().empty());
+}
+
+// Closing the window (or SIGTERM) while it is away ends the wait and
+// reaches the quit handler, which saves an earned score.
+TEST_F(DesktopAway, ACloseWhileAwayReachesTheQuitHandler)
+{
+    pushActive(0, SDL_APPACTIVE);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    readButtons();
+    EXPECT_TRUE(quitAsked);
+    ASSERT_EQ(notes().size(), 2u);
+}
+
+// The sound stands still while away and goes on after; sound the game
+// itself had stopped stays stopped.
+TEST(DesktopSound, HeldWhileAwayOnlyIfItWasPlaying)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    SDL_AudioSpec want = {};
+    want.freq = 22050;
+    want.format = AUDIO_S16LSB;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = [](void*, Uint8* stream, int len) { std::fill(stream, stream + len, 0); };
+    ASSERT_EQ(SDL_OpenAudio(&want, nullptr), 0) << SDL_GetError();
+    SDL_PauseAudio(0);
+    holdSound(true);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    holdSound(false);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    SDL_PauseAudio(1);
+    holdSound(true);
+    holdSound(false);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    SDL_CloseAudio();
+    SDL_Quit();
 }
 
 // SDL 1.2's timer subsystem runs a thread that wakes every millisecond
