@@ -243,6 +243,7 @@ void restUntilFrameDue()
             noteRestLateness(static_cast<int>(-left));
             return;
         }
+        // [D45] A picture lost (uncovered) is shown again at once.
         if (eventWaiting() || flavourPictureLost()) return;
         waitForInput(joystick && left > 2 ? 2 : left);
         if (joystick && readJoystickNow() != joystickBefore) return;
