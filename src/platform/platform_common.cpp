@@ -170,17 +170,17 @@ void takeEvent(const SDL_Event& event, bool& quit)
 void waitWhileAway(bool& quit)
 {
     gameClock.leave(SDL_GetTicks());
-    recordNote("window away", ticks());
     holdSound(true);
+    recordNote("window away", ticks());
     while (!windowShown && !quit) {
         waitForInput(100);
         SDL_Event event;
         while (SDL_PollEvent(&event)) takeEvent(event, quit);
     }
-    holdSound(false);
     const uint32_t real = SDL_GetTicks();
     gameClock.back(real);
     recordNote("window back", gameClock.now(real));
+    holdSound(false);
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,6 +236,35 @@ TEST_F(DesktopAway, ACloseWhileAwayReachesTheQuitHandler)
     readButtons();
     EXPECT_TRUE(quitAsked);
     ASSERT_EQ(notes().size(), 2u);
+}
+
+// While the game waits for its window, its sound stands still: seen from
+// another thread once the record says the window is away (the hold comes
+// first), which then brings the window back.
+TEST_F(DesktopAway, TheSoundStandsStillWhileAway)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    SDL_AudioSpec want = {};
+    want.freq = 22050;
+    want.format = AUDIO_S16LSB;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = [](void*, Uint8* stream, int len) { std::fill(stream, stream + len, 0); };
+    ASSERT_EQ(SDL_OpenAudio(&want, nullptr), 0) << SDL_GetError();
+    SDL_PauseAudio(0);
+    std::atomic<int> whileAway{-1};
+    std::thread watcher([&] {
+        while (notes().empty()) std::this_thread::yield();
+        whileAway = SDL_GetAudioStatus();
+        pushActive(1, SDL_APPACTIVE);
+    });
+    pushActive(0, SDL_APPACTIVE);
+    readButtons();
+    watcher.join();
+    EXPECT_EQ(whileAway, SDL_AUDIO_PAUSED);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    SDL_CloseAudio();
 }
 
 // The sound stands still while away and goes on after; sound the game
