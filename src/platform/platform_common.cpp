@@ -174,6 +174,7 @@ void waitWhileAway(bool& quit)
     recordNote("window away", ticks());
     while (!windowShown && !quit) {
         waitForInput(100);
+        flavourPictureLost(); // read, so that the wait for input sleeps
         SDL_Event event;
         while (SDL_PollEvent(&event)) takeEvent(event, quit);
     }
