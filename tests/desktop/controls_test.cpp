@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -411,6 +413,28 @@ TEST(ControlsFileOnDisk, WritingMakesTheFoldersAndNeverWritesOver)
         EXPECT_EQ(writeControlsFile(f.path), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), f.message);
     }
+}
+
+// A write that fails half-way (here the file-size limit) leaves no half file
+// behind, which the next start would read as the player's choice.
+TEST(ControlsFileOnDisk, AFailedWriteLeavesNoFile)
+{
+    ScratchDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string path = scratch.path() + "/bigtop/controls.conf";
+    rlimit before = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 100;
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const int status = writeControlsFile(path);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "bigtop: cannot write " + path + ": File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // Reading: no file is no word; a file that cannot be a controls file is one
