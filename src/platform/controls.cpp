@@ -259,27 +259,27 @@ constexpr size_t messageLimit = 20;
 
 class Messages {
   public:
-    Messages(const std::string& file, std::vector<std::string>& out) : file(file), out(out) {}
+    Messages(const std::string& fileName, std::vector<std::string>& lines) : file_(fileName), out_(lines) {}
     void add(int line, const std::string& what)
     {
-        if (shown >= messageLimit) {
-            ++hidden;
+        if (shown_ >= messageLimit) {
+            ++hidden_;
             return;
         }
-        ++shown;
-        out.push_back("bigtop: " + file + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what);
+        ++shown_;
+        out_.push_back("bigtop: " + file_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what);
     }
     void finish()
     {
-        if (hidden > 0)
-            out.push_back("bigtop: " + file + ": " + std::to_string(hidden) + " more wrong lines not shown");
+        if (hidden_ > 0)
+            out_.push_back("bigtop: " + file_ + ": " + std::to_string(hidden_) + " more wrong lines not shown");
     }
 
   private:
-    const std::string& file;
-    std::vector<std::string>& out;
-    size_t shown = 0;
-    size_t hidden = 0;
+    const std::string& file_;
+    std::vector<std::string>& out_;
+    size_t shown_ = 0;
+    size_t hidden_ = 0;
 };
 
 bool hasKey(const Controls& controls, int button)
