@@ -254,13 +254,16 @@ TEST_F(DesktopAway, TheSoundStandsStillWhileAway)
     ASSERT_EQ(SDL_OpenAudio(&want, nullptr), 0) << SDL_GetError();
     SDL_PauseAudio(0);
     std::atomic<int> whileAway{-1};
+    std::atomic<bool> done{false};
     std::thread watcher([&] {
-        while (notes().empty()) std::this_thread::yield();
+        while (notes().empty() && !done) std::this_thread::yield();
+        if (done) return; // the game never waited
         whileAway = SDL_GetAudioStatus();
         pushActive(1, SDL_APPACTIVE);
     });
     pushActive(0, SDL_APPACTIVE);
     readButtons();
+    done = true;
     watcher.join();
     EXPECT_EQ(whileAway, SDL_AUDIO_PAUSED);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
