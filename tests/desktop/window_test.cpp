@@ -270,6 +270,48 @@ TEST_P(DesktopWindow, ShowsEveryFrameTheRendererDrew)
     showAndCompare("back to mono");
 }
 
+#ifndef BIGTOP_HANDHELD_SCREEN
+// Another client's window laid over the game's and taken away again, on a
+// still page: the game hears of it itself, since sdl12-compat does not always
+// say so (here it says nothing: its word is ignored), and its next frame
+// shows the whole picture again, though nothing on it changed.
+TEST_P(DesktopWindow, AnUncoveredWindowIsShownWholeAgain)
+{
+    showAndCompare("the picture before");
+    SDL_EventState(SDL_VIDEOEXPOSE, SDL_IGNORE);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_GT(SDL_GetWMInfo(&info), 0);
+    Display* game = info.info.x11.display;
+    XSync(game, False);
+    Display* other = XOpenDisplay(DisplayString(game));
+    ASSERT_NE(other, nullptr);
+    const Window root = DefaultRootWindow(other);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(game, info.info.x11.window, root, 0, 0, &x, &y, &child);
+    XWindowAttributes attributes;
+    ASSERT_NE(XGetWindowAttributes(game, info.info.x11.window, &attributes), 0);
+    XSetWindowAttributes set;
+    set.override_redirect = True;
+    set.background_pixel = 0xff0000;
+    const Window cover = XCreateWindow(other, root, x, y, static_cast<unsigned>(attributes.width),
+                                       static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
+    XMapRaised(other, cover);
+    XSync(other, False);
+    XDestroyWindow(other, cover);
+    XSync(other, False);
+    XCloseDisplay(other);
+    // The server has sent the exposures by now; a frame with nothing new
+    // takes them in and shows the picture whole.
+    presentFrame();
+    SDL_EventState(SDL_VIDEOEXPOSE, SDL_ENABLE);
+    expectWindowShowsCanvas("the same picture, uncovered");
+}
+#endif
+
 std::string nameOf(const testing::TestParamInfo<std::tuple<Screen, bool>>& info)
 {
     const Screen& screen = std::get<0>(info.param);
