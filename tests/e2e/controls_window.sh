@@ -52,7 +52,7 @@ until grep -q "^# first frame at" "$record" 2>/dev/null; do
   kill -0 "$game" 2>/dev/null || fail "the game ended: $(cat "$work/stderr")"
   sleep 0.02
 done
-wid=$(xdotool search --sync --onlyvisible --pid "$game" | tail -1)
+gameWindow 15 || fail "no window of the game's"
 xdotool mousemove --window "$wid" 5 5 windowfocus --sync "$wid"
 
 want="bigtop: $file:$jumpLine: no button called 'Jump' (A, B, X, Y, L, R, Select, Start, Up, Down, Left, Right, VolumeUp, VolumeDown)"

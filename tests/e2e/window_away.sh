@@ -59,11 +59,9 @@ waitNote() {
 # The latest button snapshot's time.
 lastHeldAt() { awk '$1 == "held" { t = $2 } END { print t }' "$record"; }
 
-# The window the first frame went to, by the game's PID (a first window
-# that sdl12-compat replaces is gone by then).
+# The window the first frame went to, by the game's process (needs.sh).
 waitNote "first frame" 1 || fail "no first frame recorded"
-wid=$(xdotool search --sync --onlyvisible --pid "$game" | tail -1)
-[ -n "$wid" ] || fail "no window of the game's"
+gameWindow 15 || fail "no window of the game's"
 xdotool windowfocus --sync "$wid"
 scale=$(($(xwininfo -id "$wid" | awk '/Width:/ {print $2}') / 320))
 
