@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string name = "controls.conf";
     std::vector<std::string> messages;
-    const Controls controls =
-        readControls(std::string_view(reinterpret_cast<const char*>(data), size), name, messages);
+    const Controls controls = readControls(std::string_view(reinterpret_cast<const char*>(data), size), name, messages);
     for (const ButtonId needed : {ButtonStart, ButtonA, ButtonB}) {
         if (!hasKey(controls, needed)) std::abort();
     }
