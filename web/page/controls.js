@@ -1,4 +1,4 @@
-// The Controls panel: the keyboard's keys for each of the game's buttons,
+// [D48] The Controls panel: the keyboard's keys for each of the game's buttons,
 // each changed by a click on it and the key to take its place, kept in the
 // browser's storage for the page, with a "Defaults" button. Touch and pads
 // keep their maps. While the panel is open its keys reach nothing else.
