@@ -78,9 +78,10 @@ ButtonCommand readMenuButtons()
     return ButtonCommand::CmdNone;
 }
 
-ButtonCommand readGameButtons()
+ButtonCommand readGameButtons() { return actOnGameButtons(readButtons()); }
+
+ButtonCommand actOnGameButtons(ButtonSet buttons)
 {
-    const ButtonSet buttons = readButtons();
     // Seen here, even when L or R hides it, Start must be let go before the
     // menu reader takes it.
     startHeldFromGame = held(buttons, ButtonStart);

@@ -30,6 +30,8 @@ extern uint32_t volumeBarStart;
 
 ButtonCommand readMenuButtons();
 ButtonCommand readGameButtons();
+// The game reader on a reading already taken (a recorded game keeps it).
+ButtonCommand actOnGameButtons(ButtonSet buttons);
 // Attract mode's input: the menu reader, then the autopilot and the catch check.
 ButtonCommand runAttractInput();
 void updateVolumeBar(uint32_t now);

@@ -6,6 +6,8 @@
 #include "gfx/images.h"
 #include "gfx/render.h"
 #include "platform/platform.h"
+#include "recording/keeper.h"
+#include "recording/recorder.h"
 #include "rules/game.h"
 #include "rules/random.h"
 #include "scores/entry.h"
@@ -147,13 +149,21 @@ ModeState runPostGamePass(ModeController& mode)
 
 ModeState runPlayerGame(ModeController& mode, GameVariant variant)
 {
+    // [D43] From here to the game's end the clock is the game's own, so the
+    // game can be kept as its buttons and the ticks input woke frames at.
+    holdGameClock(true);
     seedRandom(ticks());
     if (volumeLevel == 0) {
         volumeLevel = mode.savedVolume;
         setSoundVolume(mode.savedVolume);
     }
     mode.mutedByAttract = false;
+    startGameRecording(variant);
     playGame(variant);
+    Recording recording;
+    const bool recorded = finishGameRecording(recording);
+    holdGameClock(false);
+    if (recorded) keepIfBest(recording);
     mode.heldScore = gameState.score;
     switch (enterHighScore(mode.heldScore)) {
     case EntryResult::Entered: return ModeState::EnterAttract;
@@ -171,7 +181,9 @@ GameEnd playGame(GameVariant variant)
     notePlay(true);
     StepResult result = StepResult::Continue;
     while (result == StepResult::Continue) {
-        if (readGameButtons() == ButtonCommand::CmdLeave) {
+        const ButtonSet held = readButtons();
+        recordButtons(held);
+        if (actOnGameButtons(held) == ButtonCommand::CmdLeave) {
             notePlay(false);
             return GameEnd::StartPressed;
         }
@@ -181,14 +193,14 @@ GameEnd playGame(GameVariant variant)
         drawPlayfield(segmentTable);
         drawScoreField(gameState.score);
         updateVolumeBar(ticks());
-        presentFrame();
+        presentRecordedFrame();
     }
     notePlay(false);
     // Game over: three alarms over the unchanged final picture.
     for (int i = 0; i < gameOverAlarms; ++i) {
         drawPlayfield(segmentTable);
         drawScoreField(gameState.score);
-        presentFrame();
+        presentRecordedFrame();
         playSound(soundAlarm);
         delay(gameOverAlarmGapMs);
     }

@@ -8,6 +8,7 @@
 #include "gfx/render.h"
 #include "gfx/screencopy.h"
 #include "platform/platform.h"
+#include "recording/recorder.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
 #include "scores/entry.h"
@@ -50,13 +51,6 @@ void freeSurface(SDL_Surface*& surface)
     surface = nullptr;
 }
 
-void showBonusFlashFrame()
-{
-    drawPlayfield(segmentTable);
-    drawScore(screenSurface, gameState.score, scoreX, scoreY);
-    presentFrame();
-}
-
 // [D17] The window system asked us to end (desktop only). A finished player's
 // game that earned a place keeps it: saved with the letters as they stand.
 void quitOnRequest()
@@ -67,6 +61,13 @@ void quitOnRequest()
 }
 
 } // namespace
+
+void showBonusFlashFrame()
+{
+    drawPlayfield(segmentTable);
+    drawScore(screenSurface, gameState.score, scoreX, scoreY);
+    presentRecordedFrame();
+}
 
 void pollQuitEvents()
 {

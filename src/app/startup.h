@@ -11,3 +11,5 @@ void quitToMenu();
 // may have nobody at it, and a handheld cannot report a press before its
 // joystick is open.
 void pollQuitEvents();
+// One frame of the clear-misses bonus flash: the playfield and the score.
+void showBonusFlashFrame();

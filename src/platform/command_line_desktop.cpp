@@ -11,7 +11,8 @@ namespace {
 
 constexpr int exitUsage = 2;
 
-constexpr const char* helpText = "Usage: bigtop [--help | --version | --write-controls]\n"
+constexpr const char* helpText =
+    "Usage: bigtop [--help | --version | --write-controls | --verify FILE | --watch FILE-OR-LINK]\n"
                                  "\n"
                                  "Big Top Bounce: bounce the acrobats three times each into the wagon.\n"
                                  "Three misses end the show.\n"
@@ -32,6 +33,13 @@ constexpr const char* helpText = "Usage: bigtop [--help | --version | --write-co
                                  "  --write-controls            write that file with the default controls,\n"
                                  "                              each entry explained, and say where\n"
                                  "                              (an existing file is never written over)\n"
+                                 "\n"
+                                 "The best game of each variant is kept in best-game-a.txt and\n"
+                                 "best-game-b.txt beside score.dat.\n"
+                                 "  --verify FILE               play a kept game again without a window; print\n"
+                                 "                              whether its score adds up (exit 0) or not (1)\n"
+                                 "  --watch FILE-OR-LINK        watch a kept game, or a page's #watch= link, in\n"
+                                 "                              the window; Start (Escape) or closing it leaves\n"
                                  "\n"
                                  "High scores are kept in score.dat in the working directory; the menu\n"
                                  "entry starts the game in $XDG_DATA_HOME/bigtop (by default\n"
@@ -62,8 +70,16 @@ int handleCommandLine(int argc, char** argv)
         return 0;
     }
     if (argc == 2 && writeControls) return writeControlsFile(userControlsFilePath());
+    const bool verify = std::strcmp(first, "--verify") == 0;
+    const bool watch = std::strcmp(first, "--watch") == 0;
+    if (argc == 3 && verify) return verifyAsked;
+    if (argc == 3 && watch) return watchAsked;
+    if (argc == 2 && (verify || watch)) {
+        std::fprintf(stderr, "bigtop: %s needs a recording (try bigtop --help)\n", first);
+        return exitUsage;
+    }
     // A known option followed by more is as wrong as an unknown one.
-    const char* wrong = version || help || writeControls ? argv[2] : first;
+    const char* wrong = version || help || writeControls ? argv[2] : verify || watch ? argv[3] : first;
     std::fprintf(stderr, "bigtop: unexpected argument '%s' (try bigtop --help)\n", wrong);
     return exitUsage;
 }

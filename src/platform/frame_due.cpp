@@ -25,3 +25,9 @@ std::optional<uint32_t> takeFrameDue()
     frameDueSet = false;
     return frameDue;
 }
+
+std::optional<uint32_t> peekFrameDue()
+{
+    if (!frameDueSet) return std::nullopt;
+    return frameDue;
+}

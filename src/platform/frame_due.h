@@ -9,3 +9,5 @@
 // The earliest tick the game named since the last call, if it named one;
 // forgotten with the call, so each rest uses a word once.
 std::optional<uint32_t> takeFrameDue();
+// The word the next rest will take, left in place.
+std::optional<uint32_t> peekFrameDue();

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 
 // Bit i set = button i of joystick 0 is held, in the handheld's numbering.
 using ButtonSet = uint32_t;
@@ -53,6 +54,12 @@ void stopMedia();
 
 uint32_t ticks();
 void delay(uint32_t ms);
+// [D43] On from a player's game's start to its end: the clock moves only when
+// a frame's rest, a delay or a busy-wait turn ends, and a rest that wakes late
+// for the tick the game named reads that very tick. A game is then its
+// buttons and the ticks of the frames input woke early, and can be kept as
+// that. The test platform's clock already moves only there.
+void holdGameClock(bool on);
 // One turn of a busy wait on the tick counter or the buttons. The handheld
 // spins; the desktop gives the CPU away for a moment.
 void idle();
@@ -103,8 +110,11 @@ void setQuitHandler(QuitHandler handler);
 void handOverToLauncher();
 
 // Reads the program's arguments before anything starts: continueProgram to
-// go on with the game, otherwise the exit status to end with at once.
+// go on with the game, verifyAsked or watchAsked for a recording named by
+// argv[2], otherwise the exit status to end with at once.
 constexpr int continueProgram = -1;
+constexpr int verifyAsked = -2;
+constexpr int watchAsked = -3;
 int handleCommandLine(int argc, char** argv);
 
 // Lets the test platform keep a record of every sound request; the real
@@ -132,3 +142,25 @@ enum class Setting : uint8_t {
 constexpr int32_t noSetting = -1;
 int32_t keptSetting(Setting which);
 void keepSetting(Setting which, int32_t value);
+
+// A recorded game played again: while one is set, the clock, the buttons and
+// the frame rests are the recording's, and the flavour asks it instead of the
+// machine. Checking shows nothing and never waits; watching shows every frame
+// in the window at the recording's own pace.
+class PlaybackSource {
+  public:
+    virtual ~PlaybackSource() = default;
+    virtual uint32_t clock() = 0;
+    // The buttons of the next frame; `real` is what the player holds now.
+    virtual ButtonSet nextButtons(ButtonSet real) = 0;
+    // A frame has been composed and shown; `due` is the game's word for it.
+    virtual void frameShown(std::optional<uint32_t> due) = 0;
+    virtual void delayed(uint32_t ms) = 0;
+    // Real milliseconds to wait before the frame just shown is over (0 when
+    // checking, or when its time has come).
+    virtual uint32_t realWaitMs() = 0;
+    virtual bool inWindow() const = 0;
+    // Draws what marks a watched frame, after its checksum, before it shows.
+    virtual void markFrame() {}
+};
+inline PlaybackSource* playbackSource = nullptr;

@@ -74,6 +74,33 @@ ButtonSet readJoystickNow()
     return readFlavourJoystick();
 }
 
+// [D43] The game's clock while a player's game is on, and how far the
+// machine's clock has run ahead of it: rests that woke late, delays that
+// overslept.
+// The machine's clock as the game may see it: the library's ticks less the
+// time the window spent away.
+uint32_t machineTicks() { return gameClock.now(SDL_GetTicks()); }
+
+bool heldClockOn = false;
+uint32_t heldClock = 0;
+uint32_t heldClockLag = 0;
+
+// Where the game's clock goes when a rest ends: the tick the game named, if
+// the rest reached it (however late), else where the machine's clock stands
+// less what was lost to lateness before. It never goes back.
+void settleGameClock(std::optional<uint32_t> due)
+{
+    if (!heldClockOn) return;
+    const uint32_t now = machineTicks();
+    uint32_t next = heldClock;
+    if (due) {
+        const uint32_t unlate = now - heldClockLag;
+        next = static_cast<int32_t>(unlate - *due) >= 0 ? *due : unlate;
+    }
+    if (static_cast<int32_t>(next - heldClock) > 0) heldClock = next;
+    heldClockLag = now - heldClock;
+}
+
 bool eventWaiting()
 {
     SDL_PumpEvents();
@@ -83,7 +110,18 @@ bool eventWaiting()
 
 } // namespace
 
-uint32_t ticks() { return gameClock.now(SDL_GetTicks()); }
+uint32_t ticks()
+{
+    if (playbackSource != nullptr) return playbackSource->clock();
+    return heldClockOn ? heldClock : machineTicks();
+}
+
+void holdGameClock(bool on)
+{
+    heldClockOn = on;
+    heldClock = machineTicks();
+    heldClockLag = 0;
+}
 
 void useControls(const Controls& chosen) { controls = chosen; }
 
@@ -204,9 +242,18 @@ void pumpEvents()
 // no input: taps made during it are dropped, keys still held count later.
 void delay(uint32_t ms)
 {
+    if (playbackSource != nullptr) {
+        playbackSource->delayed(ms);
+        if (playbackSource->inWindow()) pumpEvents();
+        return;
+    }
     SDL_Delay(ms);
     pumpEvents();
     taps.drop();
+    if (heldClockOn) {
+        heldClock += ms;
+        heldClockLag = machineTicks() - heldClock;
+    }
 }
 
 void idle()
@@ -214,15 +261,29 @@ void idle()
     pumpEvents();
     taps.drop();
     SDL_Delay(1);
+    settleGameClock(machineTicks() - heldClockLag);
 }
 
 ButtonSet readButtons()
 {
+    if (playbackSource != nullptr && !playbackSource->inWindow()) return playbackSource->nextButtons(0);
     ButtonSet held = readJoystickNow();
     pumpEvents();
     held |= heldKeys() | taps.take();
+    if (playbackSource != nullptr) return playbackSource->nextButtons(held);
     recordButtons(held);
     return held;
+}
+
+void restForPlayback()
+{
+    playbackSource->frameShown(takeFrameDue());
+    if (!playbackSource->inWindow()) return;
+    pumpEvents();
+    for (uint32_t left = playbackSource->realWaitMs(); left > 0; left = playbackSource->realWaitMs()) {
+        waitForInput(static_cast<int32_t>(left < 20 ? left : 20));
+        pumpEvents();
+    }
 }
 
 // [D25] Rests until the tick the game named or until input arrives. SDL 1.2
@@ -233,22 +294,28 @@ void restUntilFrameDue()
     const std::optional<uint32_t> due = takeFrameDue();
     if (!due) {
         SDL_Delay(1);
+        settleGameClock(due);
         return;
     }
-    if (taps.any()) return;
+    if (taps.any()) {
+        settleGameClock(due);
+        return;
+    }
     const bool joystick = joystickHandle != nullptr;
     const ButtonSet joystickBefore = joystick ? readJoystickNow() : 0;
     for (;;) {
-        const auto left = static_cast<int32_t>(*due - ticks());
+        // The game names ticks of its own clock, behind the machine's by the lag.
+        const auto left = static_cast<int32_t>(*due - (machineTicks() - (heldClockOn ? heldClockLag : 0)));
         if (left <= 0) {
             noteRestLateness(static_cast<int>(-left));
-            return;
+            break;
         }
         // [D45] A picture lost (uncovered) is shown again at once.
-        if (eventWaiting() || flavourPictureLost()) return;
+        if (eventWaiting() || flavourPictureLost()) break;
         waitForInput(joystick && left > 2 ? 2 : left);
-        if (joystick && readJoystickNow() != joystickBefore) return;
+        if (joystick && readJoystickNow() != joystickBefore) break;
     }
+    settleGameClock(due);
 }
 
 void setQuitHandler(QuitHandler handler) { quitHandler = handler; }

@@ -35,6 +35,9 @@ void pumpEvents();
 // After a frame is shown: rests until the game's next change is due or input
 // arrives; without word from the game, a millisecond.
 void restUntilFrameDue();
+// The same while a recording is played again (playbackSource set): the
+// recording's clock moves on, and a watched one waits for its real time.
+void restForPlayback();
 
 // Each flavour's own part, called by the shared code above.
 // A key the flavour acts on itself (the desktop's full-screen keys): true

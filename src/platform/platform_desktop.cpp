@@ -215,6 +215,14 @@ void stopMedia()
 
 void presentFrame()
 {
+    if (playbackSource != nullptr) {
+        if (playbackSource->inWindow()) {
+            playbackSource->markFrame();
+            showEnlargedFrame();
+        }
+        restForPlayback();
+        return;
+    }
     showEnlargedFrame();
     recordFirstFrame();
     pumpEvents();

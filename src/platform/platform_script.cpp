@@ -1,5 +1,6 @@
 #include "platform/platform_script.h"
 
+#include "platform/frame_due.h"
 #include "platform/screen.h"
 
 #include <cstdlib>
@@ -133,11 +134,18 @@ void stopMedia()
 uint32_t ticks()
 {
     checkQuit();
-    return now;
+    return playbackSource != nullptr ? playbackSource->clock() : now;
 }
+
+// The test clock already moves only at frames, delays and busy-wait turns.
+void holdGameClock(bool) {}
 
 void delay(uint32_t ms)
 {
+    if (playbackSource != nullptr) {
+        playbackSource->delayed(ms);
+        return;
+    }
     now += ms;
     checkQuit();
 }
@@ -151,9 +159,10 @@ void idle()
 void openJoystick() { joystickOpen = true; }
 void closeJoystick() { joystickOpen = false; }
 
-ButtonSet readButtons()
+namespace {
+
+ButtonSet scriptedButtons()
 {
-    checkQuit();
     if (!joystickOpen) return 0;
     if (buttonCursor < buttonScript.size() && buttonScript[buttonCursor].atMs > now) buttonCursor = 0;
     if (buttonCursor >= buttonScript.size() || buttonScript[buttonCursor].atMs > now) return 0;
@@ -161,16 +170,29 @@ ButtonSet readButtons()
     return buttonScript[buttonCursor].held;
 }
 
+} // namespace
+
+ButtonSet readButtons()
+{
+    checkQuit();
+    const ButtonSet held = scriptedButtons();
+    return playbackSource != nullptr ? playbackSource->nextButtons(held) : held;
+}
+
 void presentFrame()
 {
     ++frameCount;
     if (settings.keepFrames && screenSurface != nullptr) frames.push_back({now, scriptChecksum(screenSurface)});
     if (frameHook) frameHook();
+    // The game's word is kept for whoever looks (a recording), and used up here.
+    const std::optional<uint32_t> due = takeFrameDue();
+    if (playbackSource != nullptr) {
+        playbackSource->frameShown(due);
+        return;
+    }
     now += settings.frameMs;
     checkQuit();
 }
-
-void frameDueBy(uint32_t) {}
 
 PlatformEvent nextEvent()
 {

@@ -205,6 +205,9 @@ uint32_t ticks() { return SDL_GetTicks(); }
 
 void delay(uint32_t ms) { SDL_Delay(ms); }
 
+// The page's frames are woken by the browser's own timers; its games are not kept yet.
+void holdGameClock(bool) {}
+
 // A browser clamps short timers to about 4 ms: that is one rest here.
 void idle() { SDL_Delay(1); }
 
