@@ -190,7 +190,17 @@ void presentFrame()
         playbackSource->frameShown(due);
         return;
     }
-    now += settings.frameMs;
+    if (settings.restUntilDue && due && static_cast<int32_t>(*due - now) > 0) {
+        uint32_t until = *due;
+        for (const ButtonChange& change : buttonScript) {
+            if (static_cast<int32_t>(change.atMs - now) > 0 && static_cast<int32_t>(change.atMs - until) < 0) {
+                until = change.atMs;
+            }
+        }
+        now = until;
+    } else {
+        now += settings.frameMs;
+    }
     checkQuit();
 }
 

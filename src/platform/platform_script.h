@@ -48,6 +48,9 @@ struct ScriptSettings {
     // the desktop); keepSetting changes them here.
     int32_t keptStyle = noSetting;
     int32_t keptVolume = noSetting;
+    // A frame rests as the desktop's does: until the tick the game named, or
+    // sooner until the next scripted button change; frameMs when it named none.
+    bool restUntilDue = false;
 };
 
 // Resets clock, script and records; (re)starts SDL with the dummy video driver.

@@ -176,7 +176,7 @@ PlaybackVerdict playRecording(const Recording& recording, PlaybackMode mode)
         verdict.reason = "the score does not add up: recorded " + withThousands(recording.score) + ", played " +
                          withThousands(played.score);
     } else if (played.checksum != recording.checksum) {
-        verdict.reason = "the frame checksum does not match: the game shows other frames than were recorded";
+        verdict.reason = "the frame checksum does not match: the frames or readings differ from those recorded";
     } else if (played.playedMs != recording.playedMs) {
         verdict.reason = "the time played does not add up: recorded " + atTime(recording.playedMs) + ", played " +
                          atTime(played.playedMs);

@@ -106,6 +106,9 @@ void recordButtons(ButtonSet held)
     Recorder& r = recorder;
     if (!r.on) return;
     ++r.head.reads;
+    // The checksum covers the readings too: an edit that leaves every frame
+    // as it was is still an edit.
+    r.chain = (r.chain ^ held) * hashPrime;
     if (held == r.lastHeld) {
         ++r.buttonRun;
         return;
