@@ -59,8 +59,10 @@ hold Escape
 kept="$work/best-game-a.txt"
 for _ in $(seq 50); do [ -s "$kept" ] && break; sleep 0.1; done
 [ -s "$kept" ] || fail "the game was not kept in best-game-a.txt: $(ls "$work")"
-# Start again leaves from the hold.
-hold Escape
+# Start again leaves from the hold (the game is gone before the release could be read).
+xdotool keydown Escape
+readHeld 8 1 || fail "the game never read Escape held"
+xdotool keyup Escape
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "Escape did not leave the program"
 game=""
