@@ -9,6 +9,8 @@
 #               on bigtop_timed, the game that records its lateness); the same for the handheld flavour on sdl12-compat
 #               at 2x (640x480, 720x720) and 3x (1280x720)
 #   latency     a key press to the window showing the catcher's move, at 1x and 3x (bench/latency.sh)
+#   verify      bigtop --verify of a 10-minute game kept by the game, in process and through the binary, with its
+#               file and link sizes (bigtop_verify_bench)
 # The figures and the machine they came from are kept in docs/benchmarks.md.
 set -euo pipefail
 [ -f CMakeLists.txt ] && [ -d bench ] || { echo "bench.sh: run it from the repository root"; exit 2; }
@@ -20,6 +22,8 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 build/bench/bench/bigtop_bench --benchmark_color=false --benchmark_filter='MemcpyFrame|WholeFrame' | tee -a "$log"
 build/bench/bench/bigtop_step_bench --benchmark_color=false | tee -a "$log"
+echo "== --verify of a 10-minute game"
+build/bench/bench/bigtop_verify_bench --benchmark_color=false | tee -a "$log"
 echo "== start-up on classic SDL 1.2"
 build/bench/bench/bigtop_startup_bench build/bench/bigtop 7 | tee -a "$log"
 compat=/usr/lib/x86_64-linux-gnu/sdl12-compat

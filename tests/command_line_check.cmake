@@ -19,7 +19,8 @@ endif()
 
 run(0 --help)
 foreach(needed "Usage: bigtop" "score.dat" "XDG_DATA_HOME" "Escape" "F11" "SDL_VIDEODRIVER" "SDL_AUDIODRIVER"
-               "BIGTOP_RECORD" "--write-controls" "controls.conf" "XDG_CONFIG_HOME")
+               "BIGTOP_RECORD" "--write-controls" "controls.conf" "XDG_CONFIG_HOME" "--verify FILE"
+               "--watch FILE-OR-LINK" "best-game-a.txt")
   string(FIND "${out}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "--help does not mention ${needed}:\n${out}")
@@ -31,7 +32,8 @@ endif()
 
 # Each case: the arguments (comma-separated) and the one the error must name.
 foreach(case "--bogus:--bogus" "-h:-h" "play:play" "--version,extra:extra" "--help,--version:--version" "-:-"
-             "--write-controls,extra:extra" "--write-control:--write-control")
+             "--write-controls,extra:extra" "--write-control:--write-control" "--verify:--verify" "--watch:--watch"
+             "--verify,a,b:b" "--watch,a,--help:--help")
   string(REPLACE ":" ";" case "${case}")
   list(GET case 0 arguments)
   list(GET case 1 named)

@@ -163,6 +163,7 @@ ModeState runPlayerGame(ModeController& mode, GameVariant variant)
     Recording recording;
     const bool recorded = finishGameRecording(recording);
     holdGameClock(false);
+    // [D44] Every player's game is recorded; the best of each variant is kept.
     if (recorded) keepIfBest(recording);
     mode.heldScore = gameState.score;
     switch (enterHighScore(mode.heldScore)) {

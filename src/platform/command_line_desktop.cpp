@@ -1,6 +1,7 @@
-// [D31] The desktop's command line: --version, --help and ([D43])
-// --write-controls, nothing else. The game itself takes no settings, so
-// anything more is a mistake worth stopping on.
+// [D31] The desktop's command line: --version, --help, ([D43])
+// --write-controls, and ([D50]) --verify or --watch with a recording, nothing
+// else. The game itself takes no settings, so anything more is a mistake
+// worth stopping on.
 #include "platform/controls_file.h"
 #include "platform/platform.h"
 
@@ -75,7 +76,7 @@ int handleCommandLine(int argc, char** argv)
     if (argc == 3 && verify) return verifyAsked;
     if (argc == 3 && watch) return watchAsked;
     if (argc == 2 && (verify || watch)) {
-        std::fprintf(stderr, "bigtop: %s needs a recording (try bigtop --help)\n", first);
+        std::fprintf(stderr, "bigtop: '%s' needs a recording (try bigtop --help)\n", first);
         return exitUsage;
     }
     // A known option followed by more is as wrong as an unknown one.

@@ -140,6 +140,8 @@ bool readBounded(const char* path, std::string& text, std::string& error)
 
 } // namespace
 
+// [D44] A kept game played again: its input through the game, its results
+// against what it recorded.
 PlaybackVerdict playRecording(const Recording& recording, PlaybackMode mode)
 {
     PlaybackVerdict verdict;

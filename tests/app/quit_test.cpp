@@ -2,9 +2,11 @@
 // moment between the end of a player's game and the close of its initials
 // entry keeps the score it earned.
 #include "flow_fixture.h"
+#include "recording/keeper.h"
 #include "scores/highscores.h"
 #include "tests/scores/score_files.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -52,6 +54,7 @@ TEST_F(FlowTest, AQuitFromTheEndOfAGameUntilTheEntryClosesKeepsTheScore)
     for (const QuitCase& c : cases) {
         SCOPED_TRACE(c.label);
         trace.clear();
+        std::remove(bestGameFileName(GameB));
         HighScoreTable table;
         if (c.qualifies) {
             writeTableWithAnEmptyGameBHalf(table);
@@ -79,7 +82,12 @@ TEST_F(FlowTest, AQuitFromTheEndOfAGameUntilTheEntryClosesKeepsTheScore)
             table[5] = {"AAA", finalScore};
         }
         EXPECT_EQ(readFile("score.dat"), fileBytesOf(table));
-        EXPECT_EQ(directoryNames(), std::vector<std::string>{"score.dat"});
+        // The game is kept once it is over, alarms and all (1532 ms after the
+        // last frame of play); a quit before that leaves no half a game.
+        const bool keptBeforeQuit = c.from == From::GameOver && c.afterMs >= 1532;
+        const std::vector<std::string> names = keptBeforeQuit ? std::vector<std::string>{"best-game-b.txt", "score.dat"}
+                                                              : std::vector<std::string>{"score.dat"};
+        EXPECT_EQ(directoryNames(), names);
     }
 }
 
