@@ -217,6 +217,10 @@ void presentFrame()
 {
     if (playbackSource != nullptr) {
         if (playbackSource->inWindow()) {
+            // The window says so too, from the first watched frame on.
+            static const PlaybackSource* titledFor = nullptr;
+            if (titledFor != playbackSource) SDL_WM_SetCaption("Big Top Bounce - watching", "Big Top Bounce");
+            titledFor = playbackSource;
             playbackSource->markFrame();
             showEnlargedFrame();
         }

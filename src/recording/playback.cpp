@@ -243,7 +243,6 @@ int watchRecording(const char* fileOrLink)
         closeOffscreenPresentation();
         return 1;
     }
-    SDL_WM_SetCaption("Big Top Bounce - watching", "Big Top Bounce");
     hideCursor();
     const bool sound = openSound();
     if (sound) loadSounds();

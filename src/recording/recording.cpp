@@ -222,10 +222,13 @@ bool ClockStream::finishedCleanly() const { return at_ == data_.size() && runLef
 
 std::string withThousands(int64_t value)
 {
-    const bool negative = value < 0;
-    std::string digits = std::to_string(negative ? -value : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-    return negative ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string recordingSummary(int32_t score, GameVariant variant, uint32_t playedMs)

@@ -1,11 +1,13 @@
 // The recording's text: what it holds comes back as it went in, from a file,
 // a link or the bare text; every field of a stranger's text is checked and
 // a bad one named; the two run-length streams read as their rules say.
+#include "recording/recorder.h"
 #include "recording/recording.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,60 @@ TEST(RecordingSummary, UsesThousandsSeparatorsAndMinutesAndSeconds)
           Case{1234567, GameB, 3600000, "1,234,567 in Game B, 60:00 played"}}) {
         EXPECT_EQ(recordingSummary(c.score, c.variant, c.ms), c.says);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The checksum's rule written out afresh: FNV-1a over each row's pixels in
+// little-endian 64-bit words, a row's last pixels (fewer than eight) one by one.
+uint64_t referenceHash(const SDL_Surface* s)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        int x = 0;
+        for (; x + 8 <= s->w; x += 8) {
+            uint64_t word = 0;
+            for (int k = 0; k < 8; ++k) word |= static_cast<uint64_t>(row[x + k]) << (8 * k);
+            hash = (hash ^ word) * 0x100000001b3ull;
+        }
+        for (; x < s->w; ++x) hash = (hash ^ row[x]) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+TEST(FrameHash, EveryShownPixelCountsAndNothingElse)
+{
+    // 21 pixels wide: two whole words and five left over, in rows padded to 24.
+    SDL_Surface* a = SDL_CreateRGBSurface(SDL_SWSURFACE, 21, 5, 8, 0, 0, 0, 0);
+    SDL_Surface* b = SDL_CreateRGBSurface(SDL_SWSURFACE, 21, 5, 8, 0, 0, 0, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_GT(a->pitch, a->w);
+    for (int y = 0; y < a->h; ++y) {
+        for (int x = 0; x < a->pitch; ++x) {
+            static_cast<uint8_t*>(a->pixels)[y * a->pitch + x] = static_cast<uint8_t>(x * 7 + y * 13);
+            static_cast<uint8_t*>(b->pixels)[y * b->pitch + x] = static_cast<uint8_t>(x * 7 + y * 13);
+        }
+    }
+    EXPECT_EQ(frameHash(a), referenceHash(a));
+    const uint64_t before = frameHash(a);
+    // The padding beyond a row's last pixel is not shown and does not count.
+    static_cast<uint8_t*>(b->pixels)[b->pitch - 1] ^= 0xff;
+    EXPECT_EQ(frameHash(b), before);
+    // Any shown pixel does: corners, a whole word's last, a leftover one.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 0}, std::pair{0, 4}, std::pair{20, 4}, std::pair{7, 2},
+                               std::pair{16, 3}}) {
+        uint8_t& pixel = static_cast<uint8_t*>(a->pixels)[y * a->pitch + x];
+        pixel ^= 1;
+        EXPECT_NE(frameHash(a), before) << x << "," << y;
+        pixel ^= 1;
+    }
+    EXPECT_EQ(frameHash(a), before);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
 }
 
 } // namespace

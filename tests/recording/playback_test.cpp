@@ -56,6 +56,14 @@ TEST_P(KeptGame, IsVerifiedShowingTheFramesItShowedWhenPlayed)
     EXPECT_EQ(r.variant, plan.variant);
     EXPECT_EQ(r.score, played.score);
     EXPECT_EQ(r.rests, played.gameFrames.size());
+    // On the desktop's kind of clock a rest ends where the game's word put it
+    // unless input woke it or the game named no tick: in a game nobody
+    // touched, only the frame woken by the starting A's release and the three
+    // alarms' frames (this test clock moves on at those) write a tick.
+    if (plan.restUntilDue && !plan.catchFallers) {
+        const auto rests = clockRests(r);
+        EXPECT_EQ(std::count_if(rests.begin(), rests.end(), [](const auto& rest) { return rest.has_value(); }), 4);
+    }
     std::vector<uint32_t> frames;
     const PlaybackVerdict verdict = checkRecording(r, &frames);
     EXPECT_TRUE(verdict.genuine) << verdict.reason;
