@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -267,8 +267,8 @@ TEST(FrameHash, EveryShownPixelCountsAndNothingElse)
     static_cast<uint8_t*>(b->pixels)[b->pitch - 1] ^= 0xff;
     EXPECT_EQ(frameHash(b), before);
     // Any shown pixel does: corners, a whole word's last, a leftover one.
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{20, 0}, std::pair{0, 4}, std::pair{20, 4}, std::pair{7, 2},
-                               std::pair{16, 3}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{20, 0}, std::pair{0, 4}, std::pair{20, 4}, std::pair{7, 2}, std::pair{16, 3}}) {
         uint8_t& pixel = static_cast<uint8_t*>(a->pixels)[y * a->pitch + x];
         pixel ^= 1;
         EXPECT_NE(frameHash(a), before) << x << "," << y;

@@ -77,9 +77,10 @@ TEST_P(KeptGame, IsVerifiedShowingTheFramesItShowedWhenPlayed)
 }
 
 GamePlan planOf(GameVariant variant, bool catchFallers, uint32_t endAfterMs = 0, int32_t endAtScore = 0,
-                int32_t missesFirst = 0, bool restUntilDue = true)
+                int32_t missesFirst = 0, bool restUntilDue = true, bool colour = false)
 {
     GamePlan plan;
+    plan.colour = colour;
     plan.variant = variant;
     plan.catchFallers = catchFallers;
     plan.endByStartAfterMs = endAfterMs;
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Games, KeptGame,
                                          PlanCase{"GameBCaughtThenEndedByStart", planOf(GameB, true, 40000)},
                                          PlanCase{"GameAThroughTheBonusFlash", planOf(GameA, true, 0, 205, 1)},
                                          // Frames every 5 ms, never on the game's word: every rest is written out.
-                                         PlanCase{"GameBOnAClockOfItsOwn", planOf(GameB, true, 20000, 0, 0, false)}),
+                                         PlanCase{"GameBOnAClockOfItsOwn", planOf(GameB, true, 20000, 0, 0, false)},
+                                         PlanCase{"GameAInColour", planOf(GameA, true, 15000, 0, 0, true, true)}),
                          [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
 class EditedRecording : public testing::Test {
@@ -196,6 +198,29 @@ TEST_F(EditedRecording, IsRefusedNamingTheCheckItFails)
     EXPECT_FALSE(parseRecording(recordingText(other), read, error));
     EXPECT_EQ(error, "it was played under rules version " + std::to_string(rulesVersion + 1) +
                          ", this game plays version " + std::to_string(rulesVersion));
+}
+
+TEST_F(EditedRecording, ItsCountsMustMatchTheGameExactly)
+{
+    // A game nobody touched: after the start its readings are all implied,
+    // so a count can change without its stream.
+    const PlayedGame lost = playOneGame(planOf(GameA, false));
+    ASSERT_TRUE(lost.kept);
+    ASSERT_TRUE(checkRecording(lost.recording).genuine);
+    struct Case {
+        int reads;
+        int rests;
+        const char* says;
+    };
+    for (const Case& c : {Case{-1, 0, "the input is cut"}, Case{+1, 0, "the input goes on after the game ends"},
+                          Case{0, -1, "the input is cut"}, Case{0, +1, "the input goes on after the game ends"}}) {
+        Recording r = lost.recording;
+        r.reads += static_cast<uint32_t>(c.reads);
+        r.rests += static_cast<uint32_t>(c.rests);
+        const PlaybackVerdict verdict = checkRecording(r);
+        EXPECT_FALSE(verdict.genuine);
+        EXPECT_EQ(verdict.reason.rfind(c.says, 0), 0u) << c.reads << " " << c.rests << ": " << verdict.reason;
+    }
 }
 
 TEST_F(EditedRecording, PlayingOneAgainSavesNothingAndLeavesTheTable)

@@ -33,6 +33,7 @@ struct GamePlan {
     uint32_t tapMs = 40;             // how long the bot holds a button
     int32_t endAtScore = 0;          // >0: Start ends the game once the score reaches this
     int32_t missesBeforePlaying = 0; // the bot stands still until this many misses
+    bool colour = false;             // Select in attract mode first: the game is played in colour
 };
 
 struct PlayedGame {
@@ -102,7 +103,11 @@ inline PlayedGame playOneGame(const GamePlan& plan)
     settings.keepSounds = false;
     scriptReset(settings);
     const int startButton = plan.variant == GameA ? ButtonA : ButtonB;
-    scriptButtons({{plan.startAtMs, buttonBit(startButton)}, {plan.startAtMs + 100, 0}});
+    std::vector<ButtonChange> script;
+    if (plan.colour) script = {{plan.startAtMs - 1000, buttonBit(ButtonSelect)}, {plan.startAtMs - 900, 0}};
+    script.push_back({plan.startAtMs, buttonBit(startButton)});
+    script.push_back({plan.startAtMs + 100, 0});
+    scriptButtons(script);
     uint32_t gameStart = 0;
     bool started = false;
     uint32_t busyUntil = 0;
@@ -153,9 +158,11 @@ inline PlayedGame playOneGame(const GamePlan& plan)
     return played;
 }
 
-// Plays a recording again on the test platform, as --verify does.
+// Plays a recording again on the test platform, as --verify does: in a
+// fresh process, whatever the game before it left behind.
 inline PlaybackVerdict checkRecording(const Recording& recording, std::vector<uint32_t>* frames = nullptr)
 {
+    startAsAFreshProcess();
     ScriptSettings settings;
     settings.keepSounds = false;
     scriptReset(settings);
