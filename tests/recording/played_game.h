@@ -48,21 +48,27 @@ namespace played_game {
 
 struct GameOver {};
 
-// The lane whose bounce point the nearest travelling faller reaches next.
+// The lane of the most urgent catch: of the travelling fallers, the one whose
+// turn on its next bounce point (the last moment to catch it) comes first.
 inline int32_t laneWanted()
 {
     int32_t wanted = noLane;
-    int32_t nearest = 1000;
+    int32_t soonest = 1000;
     for (const FallerSlot& slot : fallerSlots) {
         if (slot.active == 0 || slot.state != Travelling) continue;
-        for (int32_t lane = 0; lane < laneCount; ++lane) {
-            const int32_t distance = bouncePointOfLane(lane) - slot.position;
-            if (distance < 0) continue;
-            if (distance < nearest) {
-                nearest = distance;
-                wanted = lane;
-            }
-            break;
+        int32_t position = slot.position;
+        int32_t phase = gameState.phase;
+        int32_t steps = 0;
+        while (steps < soonest) {
+            phase = (phase + 1) % 3;
+            ++steps;
+            if (phase != actingPhase(position)) continue;
+            if (isBouncePoint(position) || position >= lastPathPosition) break;
+            position = nextPathPosition(position, slot.route);
+        }
+        if (steps < soonest && isBouncePoint(position)) {
+            soonest = steps;
+            wanted = laneOfBouncePoint(position);
         }
     }
     return wanted;
