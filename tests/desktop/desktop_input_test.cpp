@@ -309,3 +309,57 @@ TEST_F(DesktopInput, LeavesTheTimerThreadUnstarted)
 }
 
 } // namespace
+
+namespace {
+
+// Busy work inside a frame: the machine's clock runs on by `ms`.
+void workFor(uint32_t ms)
+{
+    const uint32_t start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < ms) {}
+}
+
+// [D43] During a player's game the clock is the game's own: it holds all
+// frame, a rest that reaches the game's word reads that very tick however
+// late it woke, a delay moves it by exactly its length, a rest with no word
+// leaves it, and input wakes a frame early at where the clock stands.
+TEST_F(DesktopInput, TheGameClockMovesOnlyAsTheGameWasToldItWould)
+{
+    holdGameClock(true);
+    const uint32_t start = ticks();
+    workFor(15);
+    EXPECT_EQ(ticks(), start) << "the clock moved within a frame";
+
+    frameDueBy(start + 5);
+    presentFrame();
+    EXPECT_EQ(ticks(), start + 5) << "a rest that woke 10 ms late";
+
+    delay(20);
+    EXPECT_EQ(ticks(), start + 25) << "a delay";
+
+    // The rest waits for the game's tick on the game's clock, behind the
+    // machine's by what was late before: it neither ends early nor reads later.
+    frameDueBy(start + 45);
+    presentFrame();
+    EXPECT_EQ(ticks(), start + 45) << "a rest after lateness";
+
+    presentFrame();
+    EXPECT_EQ(ticks(), start + 45) << "a rest with no word";
+
+    workFor(3);
+    tap(SDLK_a);
+    frameDueBy(start + 5025);
+    presentFrame();
+    const uint32_t woken = ticks();
+    EXPECT_GE(woken, start + 45);
+    EXPECT_LT(woken, start + 1045) << "input did not wake the rest";
+    EXPECT_EQ(readButtons(), buttonBit(ButtonA));
+
+    // Released, it is the machine's clock again.
+    holdGameClock(false);
+    EXPECT_GE(ticks(), woken);
+    workFor(2);
+    EXPECT_GT(ticks(), woken);
+}
+
+} // namespace
