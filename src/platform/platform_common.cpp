@@ -242,9 +242,9 @@ void pumpEvents()
 // no input: taps made during it are dropped, keys still held count later.
 void delay(uint32_t ms)
 {
-    if (playbackSource != nullptr) {
-        playbackSource->delayed(ms);
-        if (playbackSource->inWindow()) pumpEvents();
+    if (PlaybackSource* source = playbackSource; source != nullptr) {
+        source->delayed(ms);
+        if (source->inWindow()) pumpEvents();
         return;
     }
     SDL_Delay(ms);
@@ -266,21 +266,23 @@ void idle()
 
 ButtonSet readButtons()
 {
-    if (playbackSource != nullptr && !playbackSource->inWindow()) return playbackSource->nextButtons(0);
+    PlaybackSource* source = playbackSource;
+    if (source != nullptr && !source->inWindow()) return source->nextButtons(0);
     ButtonSet held = readJoystickNow();
     pumpEvents();
     held |= heldKeys() | taps.take();
-    if (playbackSource != nullptr) return playbackSource->nextButtons(held);
+    if (source != nullptr) return source->nextButtons(held);
     recordButtons(held);
     return held;
 }
 
 void restForPlayback()
 {
-    playbackSource->frameShown(takeFrameDue());
-    if (!playbackSource->inWindow()) return;
+    PlaybackSource* source = playbackSource;
+    source->frameShown(takeFrameDue());
+    if (!source->inWindow()) return;
     pumpEvents();
-    for (uint32_t left = playbackSource->realWaitMs(); left > 0; left = playbackSource->realWaitMs()) {
+    for (uint32_t left = source->realWaitMs(); left > 0; left = source->realWaitMs()) {
         waitForInput(static_cast<int32_t>(left < 20 ? left : 20));
         pumpEvents();
     }

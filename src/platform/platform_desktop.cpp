@@ -215,13 +215,13 @@ void stopMedia()
 
 void presentFrame()
 {
-    if (playbackSource != nullptr) {
-        if (playbackSource->inWindow()) {
+    if (PlaybackSource* source = playbackSource; source != nullptr) {
+        if (source->inWindow()) {
             // The window says so too, from the first watched frame on.
             static const PlaybackSource* titledFor = nullptr;
-            if (titledFor != playbackSource) SDL_WM_SetCaption("Big Top Bounce - watching", "Big Top Bounce");
-            titledFor = playbackSource;
-            playbackSource->markFrame();
+            if (titledFor != source) SDL_WM_SetCaption("Big Top Bounce - watching", "Big Top Bounce");
+            titledFor = source;
+            source->markFrame();
             showEnlargedFrame();
         }
         restForPlayback();

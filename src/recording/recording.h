@@ -77,7 +77,7 @@ constexpr uint32_t shortRunLimit = 3;
 void putVarint(std::vector<uint8_t>& out, uint32_t value);
 // False at the end of the data or on a malformed or oversized number.
 bool getVarint(const std::vector<uint8_t>& in, size_t& at, uint32_t& value);
-constexpr uint32_t zigzag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
+constexpr uint32_t zigzag(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ (v < 0 ? 0xffffffffu : 0u); }
 constexpr int32_t unzigzag(uint32_t v) { return static_cast<int32_t>(v >> 1) ^ -static_cast<int32_t>(v & 1); }
 
 // Walks a button stream: the held set of each reading in turn.
