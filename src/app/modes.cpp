@@ -149,7 +149,7 @@ ModeState runPostGamePass(ModeController& mode)
 
 ModeState runPlayerGame(ModeController& mode, GameVariant variant)
 {
-    // [D43] From here to the game's end the clock is the game's own, so the
+    // [D49] From here to the game's end the clock is the game's own, so the
     // game can be kept as its buttons and the ticks input woke frames at.
     holdGameClock(true);
     seedRandom(ticks());
@@ -163,7 +163,7 @@ ModeState runPlayerGame(ModeController& mode, GameVariant variant)
     Recording recording;
     const bool recorded = finishGameRecording(recording);
     holdGameClock(false);
-    // [D44] Every player's game is recorded; the best of each variant is kept.
+    // [D50] Every player's game is recorded; the best of each variant is kept.
     if (recorded) keepIfBest(recording);
     mode.heldScore = gameState.score;
     switch (enterHighScore(mode.heldScore)) {

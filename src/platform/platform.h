@@ -54,7 +54,7 @@ void stopMedia();
 
 uint32_t ticks();
 void delay(uint32_t ms);
-// [D43] On from a player's game's start to its end: the clock moves only when
+// [D49] On from a player's game's start to its end: the clock moves only when
 // a frame's rest, a delay or a busy-wait turn ends, and a rest that wakes late
 // for the tick the game named reads that very tick. A game is then its
 // buttons and the ticks of the frames input woke early, and can be kept as

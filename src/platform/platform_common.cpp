@@ -74,13 +74,13 @@ ButtonSet readJoystickNow()
     return readFlavourJoystick();
 }
 
-// [D43] The game's clock while a player's game is on, and how far the
-// machine's clock has run ahead of it: rests that woke late, delays that
-// overslept.
 // The machine's clock as the game may see it: the library's ticks less the
 // time the window spent away.
 uint32_t machineTicks() { return gameClock.now(SDL_GetTicks()); }
 
+// [D49] The game's clock while a player's game is on, and how far the
+// machine's clock has run ahead of it: rests that woke late, delays that
+// overslept.
 bool heldClockOn = false;
 uint32_t heldClock = 0;
 uint32_t heldClockLag = 0;

@@ -47,7 +47,7 @@ bool writeAll(int fd, const std::string& text)
 
 const char* bestGameFileName(GameVariant variant) { return variant == GameA ? "best-game-a.txt" : "best-game-b.txt"; }
 
-// [D44] The best game of each variant, beside score.dat and never in it.
+// [D50] The best game of each variant, beside score.dat and never in it.
 bool keepIfBest(const Recording& recording)
 {
     const char* name = bestGameFileName(recording.variant);

@@ -140,7 +140,7 @@ bool readBounded(const char* path, std::string& text, std::string& error)
 
 } // namespace
 
-// [D44] A kept game played again: its input through the game, its results
+// [D50] A kept game played again: its input through the game, its results
 // against what it recorded.
 PlaybackVerdict playRecording(const Recording& recording, PlaybackMode mode)
 {

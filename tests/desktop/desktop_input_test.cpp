@@ -319,7 +319,7 @@ void workFor(uint32_t ms)
     while (SDL_GetTicks() - start < ms) {}
 }
 
-// [D43] During a player's game the clock is the game's own: it holds all
+// [D49] During a player's game the clock is the game's own: it holds all
 // frame, a rest that reaches the game's word reads that very tick however
 // late it woke, a delay moves it by exactly its length, a rest with no word
 // leaves it, and input wakes a frame early at where the clock stands.
