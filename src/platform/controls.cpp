@@ -207,9 +207,13 @@ std::optional<int> padButtonNamed(std::string_view item)
 // A name from the file as a message quotes it: at most 40 bytes.
 std::string quoted(std::string_view text)
 {
+    // Appended piece by piece: GCC 12 at -O3 warns of an overlap that cannot
+    // happen in "'" + std::string(...).
     constexpr size_t longest = 40;
-    if (text.size() > longest) return "'" + std::string(text.substr(0, longest)) + "...'";
-    return "'" + std::string(text) + "'";
+    std::string out = "'";
+    out.append(text.substr(0, longest));
+    out.append(text.size() > longest ? "...'" : "'");
+    return out;
 }
 
 bool isPadItem(std::string_view item) { return item.size() >= 3 && sameName(item.substr(0, 3), "pad"); }
@@ -267,7 +271,11 @@ class Messages {
             return;
         }
         ++shown_;
-        out_.push_back("bigtop: " + file_ + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what);
+        std::string message = "bigtop: ";
+        message.append(file_);
+        if (line > 0) message.append(":").append(std::to_string(line));
+        message.append(": ").append(what);
+        out_.push_back(std::move(message));
     }
     void finish()
     {
