@@ -13,7 +13,7 @@ target_link_libraries(bigtop_platform_web PUBLIC PkgConfig::SDL)
 target_compile_options(bigtop_platform_web PRIVATE -Wall -Wextra -Wshadow $<$<BOOL:${BIGTOP_WERROR}>:-Werror>)
 
 set(BIGTOP_PAGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/page)
-set(BIGTOP_PAGE_FILES index.html page.js buttons.js controls.js keys.js layout.js pads.js manifest.webmanifest)
+set(BIGTOP_PAGE_FILES index.html page.js buttons.js controls.js keys.js layout.js pads.js share.js manifest.webmanifest)
 find_program(BIGTOP_NODE NAMES node nodejs REQUIRED)
 
 # A page folder: TARGET (an executable of the game) written as bigtop.js and
@@ -22,6 +22,8 @@ find_program(BIGTOP_NODE NAMES node nodejs REQUIRED)
 # SCRIPTS more scripts for index.html to load before the game's.
 function(bigtop_page target site)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXTRA_LIBRARIES;EXTRA_FILES;SCRIPTS")
+  # recordings.cpp: the page's way into kept games (web/page/share.js).
+  target_sources(${target} PRIVATE ${BIGTOP_PAGE_DIR}/recordings.cpp)
   target_link_libraries(${target} PRIVATE bigtop_core bigtop_platform_web)
   target_compile_options(${target} PRIVATE ${BIGTOP_WARNINGS})
   set(libraries ${WEBSDL_CLOCK_JS} ${BIGTOP_PAGE_DIR}/library.js ${arg_EXTRA_LIBRARIES})
@@ -30,7 +32,7 @@ function(bigtop_page target site)
   # game's blocking loops; the page calls main after the player's first
   # gesture. Release links carry no debug information.
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IMPORTS=bigtop_web_sleep -sENVIRONMENT=web -lidbfs.js
-                      -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,FS,UTF8ToString -sINITIAL_MEMORY=16MB
+                      -sINVOKE_RUN=0 -sEXPORTED_RUNTIME_METHODS=callMain,ccall,FS,UTF8ToString -sINITIAL_MEMORY=16MB
                       $<$<NOT:$<CONFIG:Debug>>:-g0> ${libraryOptions})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} OUTPUT_NAME bigtop SUFFIX ".js")

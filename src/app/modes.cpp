@@ -164,7 +164,10 @@ ModeState runPlayerGame(ModeController& mode, GameVariant variant)
     const bool recorded = finishGameRecording(recording);
     holdGameClock(false);
     // [D50] Every player's game is recorded; the best of each variant is kept.
-    if (recorded) keepIfBest(recording);
+    if (recorded) {
+        keepIfBest(recording);
+        noteGameRecorded(recordingText(recording).c_str());
+    }
     mode.heldScore = gameState.score;
     switch (enterHighScore(mode.heldScore)) {
     case EntryResult::Entered: return ModeState::EnterAttract;

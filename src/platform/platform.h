@@ -125,6 +125,9 @@ void noteSoundRequest(int soundId);
 // screen says which buttons change and move the letters; elsewhere the
 // buttons are printed on the machine and nothing happens here.
 void noteInitialsEntry(bool open);
+// A player's game has ended and been recorded (its text, as a link carries
+// it): the page offers it for sharing; elsewhere nothing happens here.
+void noteGameRecorded(const char* text);
 
 // A player's game is in play (true) or its play has ended (false: the
 // game-over alarms, the entry or attract mode follow). The page offers its

@@ -353,3 +353,4 @@ void noteInitialsEntry(bool) {}
 void notePlay(bool) {}
 int32_t keptSetting(Setting) { return noSetting; }
 void keepSetting(Setting, int32_t) {}
+void noteGameRecorded(const char*) {}

@@ -233,3 +233,4 @@ void keepSetting(Setting which, int32_t value)
     (which == Setting::Style ? settings.keptStyle : settings.keptVolume) = value;
 }
 int32_t scriptKept(Setting which) { return which == Setting::Style ? settings.keptStyle : settings.keptVolume; }
+void noteGameRecorded(const char*) {}

@@ -5,7 +5,10 @@
 // to the browser (ASYNCIFY), so the game's blocking loops need no rewrite,
 // and a frame's rest lasts until the game's next change or input. While the
 // page is hidden the clock stands still (web/sdl/clock.js) and the game with
-// it. Leaving shows the page's "thanks for playing" card instead of a
+// it. A player's game runs on the held game clock the desktop keeps, so the
+// page's games are kept and verified as the desktop's are; a recording
+// watched in the page plays at its own pace, the page's input only able to
+// leave it. Leaving shows the page's "thanks for playing" card instead of a
 // launcher. The test page watches every frame and every button snapshot
 // through web_notes.h, which does nothing here.
 #include "platform/frame_due.h"
@@ -162,7 +165,45 @@ EM_JS(int, webPlayAgainAsked, (), {
 EM_JS(void, webPlayAgain, (), {
     Module["bigtopPage"].playAgain();
 });
+EM_JS(void, webGameRecorded, (const char* text), {
+    var page = Module["bigtopPage"];
+    if (page && page.gameRecorded) page.gameRecorded(UTF8ToString(text));
+});
 // clang-format on
+
+// [D43] The game's clock while a player's game is on, as the desktop keeps
+// it: it moves only when a rest, a delay or an idle turn ends, and a rest
+// that wakes late for the tick the game named reads that very tick. Lag is
+// how far the browser's clock has run ahead of it.
+bool gameClockHeld = false;
+uint32_t gameClock = 0;
+uint32_t gameClockLag = 0;
+
+// Where the game's clock goes when a rest ends: the tick the game named, if
+// the rest reached it (however late), else where the browser's clock stands
+// less what was lost to lateness before. It never goes back.
+void settleGameClock(std::optional<uint32_t> due)
+{
+    if (!gameClockHeld) return;
+    const uint32_t now = SDL_GetTicks();
+    uint32_t next = gameClock;
+    if (due) {
+        const uint32_t unlate = now - gameClockLag;
+        next = static_cast<int32_t>(unlate - *due) >= 0 ? *due : unlate;
+    }
+    if (static_cast<int32_t>(next - gameClock) > 0) gameClock = next;
+    gameClockLag = now - gameClock;
+}
+
+// A watched recording's frame: marked, shown, then its time in the
+// recording waited out; input (Start leaving) ends a wait early.
+void restForPlayback()
+{
+    playbackSource->frameShown(takeFrameDue());
+    for (uint32_t left = playbackSource->realWaitMs(); left > 0; left = playbackSource->realWaitMs()) {
+        bigtop_web_sleep(static_cast<int>(left), 1);
+    }
+}
 
 } // namespace
 
@@ -201,15 +242,38 @@ void stopMedia()
     screenSurface = nullptr;
 }
 
-uint32_t ticks() { return SDL_GetTicks(); }
+uint32_t ticks()
+{
+    if (playbackSource != nullptr) return playbackSource->clock();
+    return gameClockHeld ? gameClock : SDL_GetTicks();
+}
 
-void delay(uint32_t ms) { SDL_Delay(ms); }
+void delay(uint32_t ms)
+{
+    if (playbackSource != nullptr) {
+        playbackSource->delayed(ms);
+        return;
+    }
+    SDL_Delay(ms);
+    if (gameClockHeld) {
+        gameClock += ms;
+        gameClockLag = SDL_GetTicks() - gameClock;
+    }
+}
 
-// The page's frames are woken by the browser's own timers; its games are not kept yet.
-void holdGameClock(bool) {}
+void holdGameClock(bool on)
+{
+    gameClockHeld = on;
+    gameClock = SDL_GetTicks();
+    gameClockLag = 0;
+}
 
 // A browser clamps short timers to about 4 ms: that is one rest here.
-void idle() { SDL_Delay(1); }
+void idle()
+{
+    SDL_Delay(1);
+    settleGameClock(SDL_GetTicks() - gameClockLag);
+}
 
 void openJoystick() {}
 void closeJoystick() {}
@@ -220,6 +284,7 @@ ButtonSet readButtons()
     for (const HeldKey& key : heldKeys) {
         if (key.code[0] != '\0') held |= buttonBit(key.button);
     }
+    if (playbackSource != nullptr) held = playbackSource->nextButtons(held);
     webNoteButtons(held);
     return held;
 }
@@ -227,6 +292,7 @@ ButtonSet readButtons()
 void presentFrame()
 {
     SDL_Surface* screen = screenSurface;
+    if (playbackSource != nullptr && screen != nullptr) playbackSource->markFrame();
     if (screen != nullptr && screen->w * screen->h == static_cast<int>(sizeof shownPixels) &&
         screen->pitch == screen->w) {
         const SDL_Palette* palette = screen->format->palette;
@@ -239,6 +305,10 @@ void presentFrame()
         }
     }
     webNoteFrameDone();
+    if (playbackSource != nullptr) {
+        restForPlayback();
+        return;
+    }
     // [D35] The frame loops run flat out on the handheld; here every frame hands
     // the thread back to the browser, until the game's next change is due or
     // input wakes it. Without word from the game: one timer (about 4 ms).
@@ -246,9 +316,11 @@ void presentFrame()
     if (!due) {
         SDL_Delay(1);
     } else {
-        const auto left = static_cast<int32_t>(*due - SDL_GetTicks());
+        // The game names ticks of its own clock, behind the browser's by the lag.
+        const auto left = static_cast<int32_t>(*due - (SDL_GetTicks() - (gameClockHeld ? gameClockLag : 0)));
         if (!taps.any()) bigtop_web_sleep(left > 0 ? left : 0, 1);
     }
+    settleGameClock(due);
 }
 
 PlatformEvent nextEvent()
@@ -275,6 +347,9 @@ void handOverToLauncher()
 }
 
 void noteSoundRequest(int) {}
+
+// The page offers the game just played for sharing.
+void noteGameRecorded(const char* text) { webGameRecorded(text); }
 
 // On a touch screen the page says which buttons change and move the letters.
 void noteInitialsEntry(bool open) { webInitialsEntry(open ? 1 : 0); }

@@ -1,6 +1,7 @@
 // The page in real Chromium (headless, puppeteer-core, the DevTools protocol
 // where a browser state is needed), one behaviour per run:
-//   node e2e.mjs --test NAME --site SITE_DIR --screenshot-tool TOOL [--browser STATE | --chromium PATH] [--bench]
+//   node e2e.mjs --test NAME --site SITE_DIR --screenshot-tool TOOL [--native-bigtop BIGTOP]
+//                [--browser STATE | --chromium PATH] [--bench]
 // --browser names the state file of the Chromium that browser.mjs started for
 // the whole run; without it the test starts its own.
 // SITE_DIR is the test page (site-test): the public page plus the hooks of
@@ -26,6 +27,7 @@ const option = (name, fallback) => {
 const testName = option("--test");
 const siteDir = resolve(option("--site", "build/web/site-test"));
 const screenshotTool = option("--screenshot-tool", "build/package/tools/screenshot/bigtop-screenshot");
+const nativeBigtop = option("--native-bigtop", "build/package/bigtop");
 const chromium = option("--chromium", process.env.BIGTOP_CHROMIUM || "/usr/bin/chromium");
 const browserState = option("--browser");
 const bench = process.argv.includes("--bench");
@@ -1402,6 +1404,126 @@ tests.PlayAndKeepAScore = async () => {
   await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
   await page.waitForFunction(() => Module.bigtopTest && Module.bigtopTest.startedAt > 0, { timeout: 10000 });
   check(true, "a key on the thanks card starts the game again");
+  await page.close();
+};
+
+// A game played in the page is kept and shared; its link watched in the page
+// and checked by the desktop's bigtop --verify give the same verdict; a
+// desktop recording opened in the page is verified; a forged link is watched
+// and found out; a malformed link and a stranger's file are refused with
+// one message, and nothing else happens.
+function verifyNatively(text) {
+  if (!existsSync(nativeBigtop)) {
+    throw new Error(`no native bigtop at ${nativeBigtop}: build it (cmake --build build/package --target bigtop) ` +
+      "or point BIGTOP_NATIVE_BUILD at a native build tree");
+  }
+  const work = mkdtempSync(join(tmpdir(), "bigtop-verify-"));
+  writeFileSync(join(work, "game.txt"), text);
+  const run = spawnSync(nativeBigtop, ["--verify", join(work, "game.txt")], { encoding: "utf8" });
+  rmSync(work, { recursive: true, force: true });
+  return { status: run.status, line: run.stdout.trim() };
+}
+const shown = (page, id) => page.$eval(`#${id}`, (e) => !e.hidden).catch(() => false);
+const messageOf = (page) => page.$eval("#share-message-text", (e) => e.textContent);
+async function verdictOf(page, what) {
+  await page.waitForFunction(() => !document.getElementById("share-message").hidden &&
+    /verified: /.test(document.getElementById("share-message-text").textContent), { timeout: 60000 })
+    .catch(() => check(false, `${what}: a verdict is shown`));
+  return messageOf(page);
+}
+const keptFiles = (page) => page.evaluate(() => Module.FS.readdir("/data").filter((n) => !n.startsWith("."))
+  .map((n) => [n, Array.from(Module.FS.readFile(`/data/${n}`)).join(",")]));
+
+tests.ShareAGame = async () => {
+  await context.overridePermissions(address, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  const page = await openPage("share a game", desktop);
+  // No share sheet here: the link goes to the clipboard.
+  await page.evaluateOnNewDocument(() => { delete Navigator.prototype.share; });
+  await load(page, { pace: 16 });
+  await tap(page, "a");
+  await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
+  for (const key of ["ArrowLeft", "ArrowRight", "ArrowLeft"]) await tap(page, key);
+  await page.waitForFunction(() => !document.getElementById("share-last").hidden, { timeout: 60000 });
+  const score = Number(field(await state(page), "score"));
+  await page.click("#share-last");
+  await page.waitForFunction(() => !document.getElementById("share-link").hidden, { timeout: 5000 });
+  const link = await page.$eval("#share-link", (e) => e.textContent);
+  const copied = await page.evaluate(() => navigator.clipboard.readText()).catch((error) => `(${error.message})`);
+  check(copied === link && link.startsWith(`${address}#watch=bigtop1.`) && link.length <= 1500,
+    `"Share this game" copies its link (${link.length} characters)`);
+  const kept = await page.evaluate(() => Module.FS.readFile("/data/best-game-a.txt", { encoding: "utf8" }));
+  check(kept.split("\n").includes(link.split("#watch=")[1]), "the game is kept as Game A's best, the link's recording");
+  await page.click("#share-message-buttons button");
+  await page.click("#kept-open");
+  const rows = await page.$$eval(".kept-game span", (spans) => spans.map((s) => s.textContent));
+  const summary = new RegExp(`^${score.toLocaleString("en-US")} in Game A, \\d+:\\d\\d played$`);
+  check(rows.length === 1 && summary.test(rows[0]), `the kept games list it: ${rows.join("; ")}`);
+
+  const native = verifyNatively(link);
+  check(native.status === 0 && native.line.startsWith(`verified: ${rows[0]}`),
+    `bigtop --verify on the link's text: ${native.line}`);
+  await page.goto("about:blank");
+  await page.goto(link, { waitUntil: "load" });
+  await page.waitForFunction((words) => document.getElementById("cover-text").textContent.endsWith(words),
+    { timeout: 20000 }, rows[0]).catch(() => {});
+  const before = await keptFiles(page);
+  check(/^Click or press a key to watch /.test(await page.$eval("#cover-text", (e) => e.textContent)),
+    "opened, the link offers its game to watch");
+  await page.evaluate(() => { Module.bigtopTestPace = 16; });
+  await page.click("#cover");
+  check(await shown(page, "watching"), "watching is marked over the picture");
+  const verdict = await verdictOf(page, "the link watched in the page");
+  check(verdict === native.line, `watched in the page: "${verdict}", as the desktop says`);
+  check(JSON.stringify(await keptFiles(page)) === JSON.stringify(before), "watching saved nothing");
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#share-message-buttons button")]);
+  await page.waitForFunction(() => Module.bigtopTest && Module.bigtopTest.startedAt > 0, { timeout: 10000 });
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "back to playing");
+  check(!page.url().includes("#watch="), "\"Back to playing\" plays again, the link left behind");
+
+  // A forged score is watched and found out; a malformed link is refused.
+  const fields = link.split("#watch=")[1].split(".");
+  fields[8] = String(score + 100);
+  await page.goto("about:blank");
+  await page.goto(`${address}#watch=${fields.join(".")}`, { waitUntil: "load" });
+  await coverReady(page).catch(() => {});
+  await page.evaluate(() => { Module.bigtopTestPace = 16; });
+  await page.click("#cover");
+  const forged = await verdictOf(page, "a forged score");
+  check(forged === `not verified: the score does not add up: recorded ${(score + 100).toLocaleString("en-US")}, ` +
+    `played ${score.toLocaleString("en-US")}`, `a forged score: "${forged}"`);
+  await page.goto("about:blank");
+  await page.goto(`${address}#watch=%3Cscript%3Ealert(1)%3C%2Fscript%3E`, { waitUntil: "load" });
+  await coverReady(page);
+  check(await shown(page, "share-message") && await messageOf(page) ===
+    "This link's game cannot be watched: it is not a Big Top Bounce recording.", "a malformed link gets one message");
+  await page.click("#share-message-buttons button");
+  await page.click("#cover");
+  await waitFor(page, (s) => field(s, "mode") === "2", 10000, "after a malformed link the game plays");
+  check(!(await shown(page, "watching")), "and nothing is watched");
+  await page.close();
+};
+
+tests.OpenARecording = async () => {
+  const fixture = resolve(import.meta.dirname, "../../fuzz/recordings/kept-game-a");
+  const native = verifyNatively(readFileSync(fixture, "utf8"));
+  const page = await openPage("open a recording", desktop);
+  await load(page, { start: false });
+  // A stranger's file dropped on the page: one message.
+  await page.evaluate(() => {
+    const carried = new DataTransfer();
+    carried.items.add(new File(["bigtop1.1.A.1.2.3\n"], "game.txt", { type: "text/plain" }));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: carried, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => !document.getElementById("share-message").hidden, { timeout: 5000 });
+  check(await messageOf(page) === "That file cannot be watched: it has the wrong number of fields.",
+    `a dropped stranger's file: "${await messageOf(page)}"`);
+  await page.click("#share-message-buttons button");
+  // The desktop's file, opened: watched at once.
+  await page.click("#kept-open");
+  const input = await page.$("#kept-file-input");
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), input.uploadFile(fixture)]);
+  const verdict = await verdictOf(page, "a desktop recording opened in the page");
+  check(native.status === 0 && verdict === native.line, `the desktop's file in the page: "${verdict}", as the desktop says`);
   await page.close();
 };
 

@@ -2,15 +2,16 @@
 // audio silent until one), the canvas enlarged by whole factors of device
 // pixels, Web Audio for the mixer's eight channels, touch buttons, gamepads,
 // the high-score folder kept in IndexedDB, the service worker that keeps the
-// page for offline play, the pause, and the card shown when the player
-// leaves. An ES module: what needs no browser is in modules of its own
-// (tested under node); opened as a file, where no module loads, index.html
-// says how to serve it.
+// page for offline play, the pause, the card shown when the player leaves,
+// and kept games watched and shared (share.js). An ES module: what needs no
+// browser is in modules of its own (tested under node); opened as a file,
+// where no module loads, index.html says how to serve it.
 import { setUpControls } from "./controls.js";
 import { Button } from "./buttons.js";
 import { buttonOfKey, defaultKeys, keyLabel } from "./keys.js";
 import { layout, snap } from "./layout.js";
 import { padsButtons } from "./pads.js";
+import { maxRecordingBytes, setUpSharing } from "./share.js";
 
 window.Module = (function () {
   var canvas = document.getElementById("screen");
@@ -43,6 +44,7 @@ window.Module = (function () {
   var touchHeld = 0;
   var touchTapped = 0;
   var touchChanged = false;
+  var sharing = null;
 
   // ---- Sound: one gain per mixer channel, one buffer per sound image ----
   var audio = {
@@ -203,7 +205,8 @@ window.Module = (function () {
   // ---- Words for the player: keys and clicks, or taps ----
   function say() {
     var touch = document.body.classList.contains("touch");
-    if (ready && !started) coverText.textContent = touch ? "Tap to start" : "Click or press a key to start";
+    var watchWords = sharing && sharing.coverWords(touch);
+    if (ready && !started) coverText.textContent = watchWords || (touch ? "Tap to start" : "Click or press a key to start");
     // What the information pages say ten seconds later, at once, in the
     // buttons' words, or the keyboard's keys for them (the Controls panel's).
     var name = function (button, word) { return touch ? word : keyLabel(page.keys[button][0]); };
@@ -296,6 +299,11 @@ window.Module = (function () {
     cover.hidden = true;
     audio.wake();
     watchPads();
+    // A link's recording is watched in place of the game (share.js).
+    if (sharing.watchPending()) {
+      sharing.watch();
+      return;
+    }
     Module.FS.chdir("/data");
     Module.callMain([]);
   }
@@ -456,7 +464,7 @@ window.Module = (function () {
   // it stands, as closing the desktop window does: a score being entered is
   // saved. Only hiding it pauses.
   window.addEventListener("pagehide", function () {
-    if (!started || !thanks.hidden || page.closing) return;
+    if (!started || !thanks.hidden || page.closing || sharing.watching()) return;
     page.closing = true;
     try {
       Module._bigtopPageClosing();
@@ -497,6 +505,41 @@ window.Module = (function () {
   }
   window.addEventListener("orientationchange", fit);
   document.addEventListener("fullscreenchange", fit);
+  // Kept games: the game reads a recording's text (web/page/recordings.cpp).
+  // Called straight, not by ccall, which answers with a promise whenever
+  // the game is resting; the text is bounded before it is copied in.
+  function readByGame(entry, text) {
+    if (text.length > maxRecordingBytes) return entry === "_bigtopRecordingProblem" ? "it is too long to be a recording" : "";
+    var bytes = new TextEncoder().encode(text);
+    var at = Module._malloc(bytes.length + 1);
+    if (!at) return entry === "_bigtopRecordingProblem" ? "there is no room to read it" : "";
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    try {
+      return Module.UTF8ToString(Module[entry](at));
+    } finally {
+      Module._free(at);
+    }
+  }
+  var byId = function (id) { return document.getElementById(id); };
+  sharing = setUpSharing({ page: page, where: location, history: history, nav: navigator,
+    game: {
+      problem: function (text) { return readByGame("_bigtopRecordingProblem", text); },
+      summary: function (text) { return readByGame("_bigtopRecordingSummary", text); },
+      watch: function (text) { return Module.ccall("bigtopWatch", "number", ["string"], [text], { async: true }); },
+      keptText: function (path) {
+        try {
+          return Module.FS.readFile(path, { encoding: "utf8" });
+        } catch (e) {
+          return null;
+        }
+      },
+    },
+    elements: { bar: byId("share-bar"), keptButton: byId("kept-open"), shareButton: byId("share-last"),
+      panel: byId("kept"), list: byId("kept-list"), openButton: byId("kept-file"), fileInput: byId("kept-file-input"),
+      doneButton: byId("kept-done"), message: byId("share-message"), messageText: byId("share-message-text"),
+      messageLink: byId("share-link"), messageButtons: byId("share-message-buttons"), mark: byId("watching"),
+      backButton: byId("watching-back"), canvas: canvas } });
   say();
   fit();
   watchRatio();
@@ -525,6 +568,7 @@ window.Module = (function () {
       fs.mount(fs.filesystems.IDBFS, {}, "/data");
       fs.syncfs(true, function (error) {
         if (error) console.warn("Big Top Bounce: the saved high scores could not be read", error);
+        sharing.ready();
         var kept = localStorage.getItem(keptScoresKey);
         if (kept) {
           fs.writeFile("/data/score.dat", Uint8Array.from(kept.split(","), Number));
