@@ -171,7 +171,7 @@ EM_JS(void, webGameRecorded, (const char* text), {
 });
 // clang-format on
 
-// [D43] The game's clock while a player's game is on, as the desktop keeps
+// [D49] The game's clock while a player's game is on, as the desktop keeps
 // it: it moves only when a rest, a delay or an idle turn ends, and a rest
 // that wakes late for the tick the game named reads that very tick. Lag is
 // how far the browser's clock has run ahead of it.

@@ -1423,11 +1423,35 @@ function verifyNatively(text) {
   rmSync(work, { recursive: true, force: true });
   return { status: run.status, line: run.stdout.trim() };
 }
+// The entries of a recording's BUTTONS or CLOCK field (HACKING.md, the
+// text): base64url bytes of varints; a button entry of code 19 and a clock
+// entry of run 3 or more carry one more varint.
+function entriesOf(field, clock) {
+  const bytes = Buffer.from(field, "base64url");
+  let entries = 0;
+  let value = 0;
+  let shift = 0;
+  let extra = false;
+  for (const byte of bytes) {
+    value += (byte & 0x7f) * 2 ** shift;
+    shift += 7;
+    if (byte & 0x80) continue;
+    if (extra) extra = false;
+    else {
+      ++entries;
+      extra = clock ? value % 4 === 3 : value % 20 === 19;
+    }
+    value = 0;
+    shift = 0;
+  }
+  return entries;
+}
 const shown = (page, id) => page.$eval(`#${id}`, (e) => !e.hidden).catch(() => false);
 const messageOf = (page) => page.$eval("#share-message-text", (e) => e.textContent);
 async function verdictOf(page, what) {
-  await page.waitForFunction(() => !document.getElementById("share-message").hidden &&
-    /verified: /.test(document.getElementById("share-message-text").textContent), { timeout: 60000 })
+  // Polled across the page's own reload: its elements may not be there yet.
+  await page.waitForFunction(() => document.getElementById("share-message")?.hidden === false &&
+    /verified: /.test(document.getElementById("share-message-text")?.textContent), { timeout: 60000 })
     .catch(() => check(false, `${what}: a verdict is shown`));
   return messageOf(page);
 }
@@ -1451,6 +1475,12 @@ tests.ShareAGame = async () => {
   const copied = await page.evaluate(() => navigator.clipboard.readText()).catch((error) => `(${error.message})`);
   check(copied === link && link.startsWith(`${address}#watch=bigtop1.`) && link.length <= 1500,
     `"Share this game" copies its link (${link.length} characters)`);
+  // The page's game clock holds as the desktop's: only frames that input
+  // woke early are written down, so no more than the buttons' changes.
+  const recorded = link.split("#watch=")[1].split(".");
+  const changes = entriesOf(recorded[13], false);
+  const early = entriesOf(recorded[14], true);
+  check(changes >= 2 && early <= changes, `frames woken early: ${early}, button changes: ${changes}`);
   const kept = await page.evaluate(() => Module.FS.readFile("/data/best-game-a.txt", { encoding: "utf8" }));
   check(kept.split("\n").includes(link.split("#watch=")[1]), "the game is kept as Game A's best, the link's recording");
   await page.click("#share-message-buttons button");
@@ -1475,8 +1505,10 @@ tests.ShareAGame = async () => {
   const verdict = await verdictOf(page, "the link watched in the page");
   check(verdict === native.line, `watched in the page: "${verdict}", as the desktop says`);
   check(JSON.stringify(await keptFiles(page)) === JSON.stringify(before), "watching saved nothing");
-  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("#share-message-buttons button")]);
-  await page.waitForFunction(() => Module.bigtopTest && Module.bigtopTest.startedAt > 0, { timeout: 10000 });
+  // The fragment is dropped (a navigation within the page), then the page loads again.
+  await page.click("#share-message-buttons button");
+  await page.waitForFunction(() => window.Module && Module.bigtopTest && Module.bigtopTest.startedAt > 0 &&
+    location.hash === "", { timeout: 10000 });
   await waitFor(page, (s) => field(s, "mode") === "2", 10000, "back to playing");
   check(!page.url().includes("#watch="), "\"Back to playing\" plays again, the link left behind");
 
@@ -1521,7 +1553,7 @@ tests.OpenARecording = async () => {
   // The desktop's file, opened: watched at once.
   await page.click("#kept-open");
   const input = await page.$("#kept-file-input");
-  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), input.uploadFile(fixture)]);
+  await input.uploadFile(fixture);
   const verdict = await verdictOf(page, "a desktop recording opened in the page");
   check(native.status === 0 && verdict === native.line, `the desktop's file in the page: "${verdict}", as the desktop says`);
   await page.close();

@@ -1,6 +1,7 @@
 // The public page carries no test hook (node no_hooks.mjs SITE TEST_SITE):
 // the functions the game's js hands to the page (Module["_name"]) are the
-// runtime's and the page's own (main, bigtopPageClosing) only; no file of the
+// runtime's and the page's own (main, bigtopPageClosing, and the kept games'
+// way in, web/page/recordings.cpp) only; no file of the
 // public folder names a hook of the test page, the test page's script or its
 // bookkeeping; the wasm exports no more than that. The test page, built from
 // the same objects plus the hooks, must show every one of them, so the names
@@ -18,7 +19,7 @@ const check = (ok, what) => {
 const handedOver = (dir) => new Set([...readFileSync(join(dir, "bigtop.js"), "utf8")
   .matchAll(/Module\["(_[A-Za-z0-9_]+)"\]=/g)].map((m) => m[1]));
 const runtime = (name) => /^(_main|_malloc|_free|__.*|_asyncify_.*)$/.test(name);
-const pageOwn = new Set(["_bigtopPageClosing"]);
+const pageOwn = new Set(["_bigtopPageClosing", "_bigtopRecordingProblem", "_bigtopRecordingSummary", "_bigtopWatch"]);
 const wasmExports = (dir) => WebAssembly.Module.exports(new WebAssembly.Module(readFileSync(join(dir, "bigtop.wasm"))));
 
 const publicNames = handedOver(site);
