@@ -358,4 +358,8 @@ void noteInitialsEntry(bool open) { webInitialsEntry(open ? 1 : 0); }
 void notePlay(bool inPlay) { webPlay(inPlay ? 1 : 0); }
 
 int32_t keptSetting(Setting which) { return webKeptSetting(which == Setting::Style ? 0 : 1); }
-void keepSetting(Setting which, int32_t value) { webKeepSetting(which == Setting::Style ? 0 : 1, value); }
+// A watched game's presses change its volume and style, never the player's.
+void keepSetting(Setting which, int32_t value)
+{
+    if (playbackSource == nullptr) webKeepSetting(which == Setting::Style ? 0 : 1, value);
+}

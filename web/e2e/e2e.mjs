@@ -1466,7 +1466,14 @@ tests.ShareAGame = async () => {
   await load(page, { pace: 16 });
   await tap(page, "a");
   await waitFor(page, (s) => field(s, "mode") === "12", 5000, "A starts Game A");
-  for (const key of ["ArrowLeft", "ArrowRight", "ArrowLeft"]) await tap(page, key);
+  // Moves, and the volume turned down: the first press shows the bar, the
+  // second, within the bar's second of the game's time (at the real pace
+  // here), turns it down.
+  for (const key of ["ArrowLeft", "ArrowRight"]) await tap(page, key);
+  await page.evaluate(() => { Module.bigtopTestPace = 1; });
+  for (const key of ["-", "-"]) await tap(page, key);
+  await page.evaluate(() => { Module.bigtopTestPace = 16; });
+  await tap(page, "ArrowLeft");
   await page.waitForFunction(() => !document.getElementById("share-last").hidden, { timeout: 60000 });
   const score = Number(field(await state(page), "score"));
   await page.click("#share-last");
@@ -1497,6 +1504,8 @@ tests.ShareAGame = async () => {
   await page.waitForFunction((words) => document.getElementById("cover-text").textContent.endsWith(words),
     { timeout: 20000 }, rows[0]).catch(() => {});
   const before = await keptFiles(page);
+  check(await page.evaluate(() => localStorage.getItem("bigtop-volume")) === "48", "the player's game kept its volume");
+  await page.evaluate(() => localStorage.removeItem("bigtop-volume"));
   check(/^Click or press a key to watch /.test(await page.$eval("#cover-text", (e) => e.textContent)),
     "opened, the link offers its game to watch");
   await page.evaluate(() => { Module.bigtopTestPace = 16; });
@@ -1504,7 +1513,9 @@ tests.ShareAGame = async () => {
   check(await shown(page, "watching"), "watching is marked over the picture");
   const verdict = await verdictOf(page, "the link watched in the page");
   check(verdict === native.line, `watched in the page: "${verdict}", as the desktop says`);
-  check(JSON.stringify(await keptFiles(page)) === JSON.stringify(before), "watching saved nothing");
+  check(JSON.stringify(await keptFiles(page)) === JSON.stringify(before) &&
+    await page.evaluate(() => localStorage.getItem("bigtop-volume")) === null,
+  "watching saved nothing: no table, no kept game, not the volume its presses turned down");
   // The fragment is dropped (a navigation within the page), then the page loads again.
   await page.click("#share-message-buttons button");
   await page.waitForFunction(() => window.Module && Module.bigtopTest && Module.bigtopTest.startedAt > 0 &&
