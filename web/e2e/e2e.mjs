@@ -1476,6 +1476,14 @@ tests.ShareAGame = async () => {
   await tap(page, "ArrowLeft");
   await page.waitForFunction(() => !document.getElementById("share-last").hidden, { timeout: 60000 });
   const score = Number(field(await state(page), "score"));
+  // The game just played is shared from the card shown on leaving: an
+  // initials entry, if the score earned one, is closed with B, and Start
+  // in attract mode leaves.
+  const until = Date.now() + 20000;
+  while (await page.$eval("#thanks", (e) => e.hidden) && Date.now() < until) {
+    await tap(page, await page.evaluate(() => document.body.classList.contains("entry")) ? "b" : "Escape");
+    await sleep(100);
+  }
   await page.click("#share-last");
   await page.waitForFunction(() => !document.getElementById("share-link").hidden, { timeout: 5000 });
   const link = await page.$eval("#share-link", (e) => e.textContent);
@@ -1491,6 +1499,8 @@ tests.ShareAGame = async () => {
   const kept = await page.evaluate(() => Module.FS.readFile("/data/best-game-a.txt", { encoding: "utf8" }));
   check(kept.split("\n").includes(link.split("#watch=")[1]), "the game is kept as Game A's best, the link's recording");
   await page.click("#share-message-buttons button");
+  await page.goto("about:blank");
+  await load(page, { start: false });
   await page.click("#kept-open");
   const rows = await page.$$eval(".kept-game span", (spans) => spans.map((s) => s.textContent));
   const summary = new RegExp(`^${score.toLocaleString("en-US")} in Game A, \\d+:\\d\\d played$`);

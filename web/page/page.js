@@ -535,7 +535,7 @@ window.Module = (function () {
         }
       },
     },
-    elements: { bar: byId("share-bar"), keptButton: byId("kept-open"), shareButton: byId("share-last"),
+    elements: { keptButton: byId("kept-open"), shareButton: byId("share-last"),
       panel: byId("kept"), list: byId("kept-list"), openButton: byId("kept-file"), fileInput: byId("kept-file-input"),
       doneButton: byId("kept-done"), message: byId("share-message"), messageText: byId("share-message-text"),
       messageLink: byId("share-link"), messageButtons: byId("share-message-buttons"), mark: byId("watching"),

@@ -96,7 +96,7 @@ export async function readRecordingFile(file) {
 // the page's location, `history` its history. Returns the hooks page.js
 // calls.
 export function setUpSharing({ page, game, where, history, nav, elements }) {
-  const { bar, keptButton, shareButton, panel, list, openButton, fileInput, doneButton, message, messageText,
+  const { keptButton, shareButton, panel, list, openButton, fileInput, doneButton, message, messageText,
     messageLink, messageButtons, mark, backButton, canvas } = elements;
   let pending = null; // the recording this load is to watch
   let watching = false;
@@ -225,7 +225,7 @@ export function setUpSharing({ page, game, where, history, nav, elements }) {
     event.stopPropagation();
     backToPlaying();
   });
-  for (const stop of [bar, panel, message, mark]) {
+  for (const stop of [keptButton, shareButton, panel, message, mark]) {
     stop.addEventListener("click", (event) => event.stopPropagation());
     stop.addEventListener("pointerdown", (event) => event.stopPropagation());
   }
@@ -282,7 +282,6 @@ export function setUpSharing({ page, game, where, history, nav, elements }) {
     // In place of the game's main.
     watch() {
       watching = true;
-      bar.hidden = true;
       message.hidden = true;
       mark.hidden = false;
       placeMark();
