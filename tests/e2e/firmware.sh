@@ -86,12 +86,7 @@ keyFor() {
     *) echo "$key" ;;
   esac
 }
-hold() {
-  xdotool keydown "$1"
-  readHeld "$2" 1 || fail "the game never read $1 held"
-  xdotool keyup "$1"
-  readHeld "$2" 0 || fail "the game never read $1 released"
-}
+hold() { holdKey "$1" "$2"; }
 shot() { import -window root "$work/$1.png"; }
 # Colour of game pixel x,y (the centre of its enlarged square) as r,g,b.
 pixel() {

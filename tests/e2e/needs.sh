@@ -42,6 +42,23 @@ readHeld() {
   done
 }
 
+# holdKey KEY BIT: presses KEY and lets it go, each only once the game has
+# read button BIT so (readHeld). The script defines fail.
+holdKey() {
+  xdotool keydown "$1"
+  readHeld "$2" 1 || fail "the game never read $1 held"
+  xdotool keyup "$1"
+  readHeld "$2" 0 || fail "the game never read $1 released"
+}
+# desktopButtonOf KEY: the button the desktop's default keys give KEY.
+desktopButtonOf() {
+  case $1 in
+  Up) echo 0 ;; Left) echo 2 ;; Right) echo 6 ;; Escape) echo 8 ;; s | Tab) echo 9 ;;
+  l) echo 10 ;; r) echo 11 ;; a) echo 12 ;; b) echo 13 ;; plus) echo 16 ;;
+  *) fail "no button for key $1" ;;
+  esac
+}
+
 # waitFor SHOT SECONDS CHECK...: takes shot SHOT (the script's `shot`) again
 # and again until CHECK passes; fails after SECONDS. Polls instead of
 # sleeping a fixed time.

@@ -45,21 +45,7 @@ scale=$((width / 320))
 [ $((320 * scale)) = "$width" ] && [ $((240 * scale)) = "$height" ] || fail "window ${width}x${height} is not a whole multiple of 320x240"
 [ "$scale" -ge 2 ] || fail "a 1280x1024 desktop should give at least a double-size window, got $scale"
 
-bitOf() {
-  case $1 in
-  Up) echo 0 ;; Left) echo 2 ;; Right) echo 6 ;; Escape) echo 8 ;; s | Tab) echo 9 ;;
-  l) echo 10 ;; r) echo 11 ;; a) echo 12 ;; b) echo 13 ;; plus) echo 16 ;;
-  *) fail "no button for key $1" ;;
-  esac
-}
-hold() {
-  local bit
-  bit=$(bitOf "$1")
-  xdotool keydown "$1"
-  readHeld "$bit" 1 || fail "the game never read $1 held"
-  xdotool keyup "$1"
-  readHeld "$bit" 0 || fail "the game never read $1 released"
-}
+hold() { holdKey "$1" "$(desktopButtonOf "$1")"; }
 shot() { import -window "$wid" "$shots/$1.png"; }
 # Colour of game pixel x,y (centre of its enlarged square) as r,g,b.
 pixel() {

@@ -36,20 +36,7 @@ done
 [ -n "$wid" ] || fail "no window titled Big Top Bounce"
 xdotool mousemove --window "$wid" 5 5 windowfocus --sync "$wid" 2>/dev/null || true
 
-bitOf() {
-  case $1 in
-  Left) echo 2 ;; Right) echo 6 ;; Escape) echo 8 ;; l) echo 10 ;; r) echo 11 ;; a) echo 12 ;;
-  *) fail "no button for key $1" ;;
-  esac
-}
-hold() {
-  local bit
-  bit=$(bitOf "$1")
-  xdotool keydown "$1"
-  readHeld "$bit" 1 || fail "the game never read $1 held"
-  xdotool keyup "$1"
-  readHeld "$bit" 0 || fail "the game never read $1 released"
-}
+hold() { holdKey "$1" "$(desktopButtonOf "$1")"; }
 # The first page is up once the start-up pause has passed and the game reads keys.
 for _ in $(seq 150); do grep -q "first frame" "$record" 2>/dev/null && break; sleep 0.1; done
 hold a
@@ -137,8 +124,9 @@ wait "$watcher"
 status=0; "$bigtop" --watch "https://bigtop.example/play/#watch=bigtop1.9" 2>"$work/err" || status=$?
 [ "$status" = 1 ] && grep -q "^bigtop: cannot watch it: " "$work/err" || fail "a bad link: exit $status, $(cat "$work/err")"
 
-"$bigtop" --help | grep -q -- "--verify FILE" || fail "--help does not list --verify"
-"$bigtop" --help | grep -q -- "--watch FILE-OR-LINK" || fail "--help does not list --watch"
+help=$("$bigtop" --help)
+grep -q -- "--verify FILE" <<<"$help" || fail "--help does not list --verify"
+grep -q -- "--watch FILE-OR-LINK" <<<"$help" || fail "--help does not list --watch"
 cmp -s "$work/score.dat" "$work/score.before" || fail "verifying or watching changed score.dat"
 [ "$(ls "$work" | grep -c '^best-game')" = 1 ] || fail "verifying or watching kept a game: $(ls "$work")"
 echo "recording: all checks passed (score $score, $played ms, $(wc -c <"$kept") bytes kept)"

@@ -76,12 +76,7 @@ countChanges() {
   [ "$status" -le 1 ] && [[ "$changed" =~ ^[0-9]+$ ]] || fail "compare $1 $2 (status $status): $changed"
 }
 changedFrom() { countChanges "$1" "$2" "$3"; [ "$changed" != 0 ]; }
-hold() {
-  xdotool keydown "$1"
-  readHeld "$2" 1 || fail "the game never read $1 held"
-  xdotool keyup "$1"
-  readHeld "$2" 0 || fail "the game never read $1 released"
-}
+hold() { holdKey "$1" "$2"; }
 
 # Focus lost: Left is held when the focus goes to the root window (the
 # pointer off the game's window, so that no key reaches the game), and let
