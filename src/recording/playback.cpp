@@ -86,7 +86,7 @@ class RecordingPlayer final : public PlaybackSource {
 
     bool inWindow() const override { return mode_ == PlaybackMode::Watch; }
 
-    void markFrame() override { drawText(screenSurface, "WATCHING", 140, 56); }
+    void markFrame() override { drawText(screenSurface, "WATCHING", 128, 56); }
 
     Fault fault() const { return fault_; }
     // Whether the game used up the whole recording.

@@ -28,12 +28,7 @@ export SDL_AUDIODRIVER=dummy
 
 record="$work/session.replay"
 (cd "$work" && BIGTOP_RECORD="$record" exec "$bigtop" >"$work/stdout" 2>"$work/stderr") & game=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce$' 2>/dev/null | sed -n 1p || true)
-  [ -n "$wid" ] && break; sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled Big Top Bounce"
+gameWindow 15 || fail "the game showed no window: $(cat "$work/stderr")"
 xdotool mousemove --window "$wid" 5 5 windowfocus --sync "$wid" 2>/dev/null || true
 
 hold() { holdKey "$1" "$(desktopButtonOf "$1")"; }
@@ -88,37 +83,37 @@ status=0; "$bigtop" --verify "$work/no-such-file" >"$work/out" 2>"$work/err" || 
 grep -q "^bigtop: cannot read $work/no-such-file: No such file or directory$" "$work/err" || fail "a missing file: $(cat "$work/err")"
 
 # --watch: the whole game in the window with its mark, then the same line.
-("$bigtop" --watch "$kept" >"$work/watch.out" 2>"$work/watch.err"; echo $? >"$work/watch.status") & watcher=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce - watching$' 2>/dev/null | sed -n 1p || true)
-  [ -n "$wid" ] && break; sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled 'Big Top Bounce - watching'"
-sleep 1
-import -window "$wid" "$work/watching.png"
-width=$(identify -format %w "$work/watching.png")
-scale=$((width / 320))
+# The window is the watching game's own (by its process), and the mark is
+# looked for until it shows.
+"$bigtop" --watch "$kept" >"$work/watch.out" 2>"$work/watch.err" & game=$!
+gameWindow 15 || fail "--watch showed no window: $(cat "$work/watch.err")"
+[ "$(xdotool getwindowname "$wid")" = "Big Top Bounce - watching" ] || fail "the watch's window is titled '$(xdotool getwindowname "$wid")'"
 # The mark's first letter W, drawn in the text colour over the sky.
-mark=$(convert "$work/watching.png" -crop "$((22 * scale))x$((20 * scale))+$((140 * scale))+$((56 * scale))" -format '%k' info:)
-[ "$mark" -ge 2 ] || fail "no watching mark where it belongs ($mark colours)"
-wait "$watcher"
-[ "$(cat "$work/watch.status")" = 0 ] || fail "--watch exit $(cat "$work/watch.status"): $(cat "$work/watch.err")"
+markShown() {
+  import -window "$wid" "$work/watching.png" 2>/dev/null || return 1
+  scale=$(($(identify -format %w "$work/watching.png") / 320))
+  [ "$(convert "$work/watching.png" -crop "$((22 * scale))x$((20 * scale))+$((128 * scale))+$((56 * scale))" -format '%k' info:)" -ge 2 ]
+}
+until=$((SECONDS + 15))
+until markShown; do [ "$SECONDS" -lt "$until" ] || fail "no watching mark where it belongs"; sleep 0.1; done
+status=0; wait "$game" || status=$?
+game=""
+[ "$status" = 0 ] || fail "--watch exit $status: $(cat "$work/watch.err")"
 [ "$(cat "$work/watch.out")" = "$expected" ] || fail "--watch said '$(cat "$work/watch.out")', wanted '$expected'"
 
-# A page's link, and Escape leaves at once, with no verdict.
+# A page's link, and Escape leaves at once, with no verdict: held until the
+# watch has ended, however slow the machine.
 start=$SECONDS
-("$bigtop" --watch "https://bigtop.example/play/#watch=$text" >"$work/link.out" 2>"$work/link.err"; echo $? >"$work/link.status") & watcher=$!
-wid=""
-for _ in $(seq 100); do
-  wid=$(xdotool search --name '^Big Top Bounce - watching$' 2>/dev/null | sed -n 1p || true)
-  [ -n "$wid" ] && break; sleep 0.1
-done
-[ -n "$wid" ] || fail "the link was not watched"
+"$bigtop" --watch "https://bigtop.example/play/#watch=$text" >"$work/link.out" 2>"$work/link.err" & game=$!
+gameWindow 15 || fail "the link was not watched: $(cat "$work/link.err")"
 xdotool mousemove --window "$wid" 5 5 windowfocus --sync "$wid" 2>/dev/null || true
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
-wait "$watcher"
-[ "$(cat "$work/link.status")" = 0 ] || fail "--watch of a link, left by Escape: exit $(cat "$work/link.status")"
+xdotool keydown Escape
+until=$((SECONDS + 15))
+while kill -0 "$game" 2>/dev/null; do [ "$SECONDS" -lt "$until" ] || break; sleep 0.05; done
+xdotool keyup Escape
+status=0; wait "$game" || status=$?
+game=""
+[ "$status" = 0 ] || fail "--watch of a link, left by Escape: exit $status"
 [ ! -s "$work/link.out" ] || fail "leaving a watch early printed '$(cat "$work/link.out")'"
 [ $((SECONDS - start)) -lt $((seconds + 1)) ] || fail "Escape did not leave the watch early"
 status=0; "$bigtop" --watch "https://bigtop.example/play/#watch=bigtop1.9" 2>"$work/err" || status=$?
