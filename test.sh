@@ -12,8 +12,8 @@ export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 # The workflows run in two lanes side by side, so that one lane's compiler
 # fills the time the other spends waiting on a browser, an emulator or a
 # window (the web tests use the package build's bigtop-screenshot).
-firstLane=(asan handheld arm-armel arm-arm64)
-secondLane=(package web fuzz arm-armhf)
+firstLane=(asan handheld arm-armel)
+secondLane=(package web fuzz arm-armhf arm-arm64)
 logs=build/logs
 mkdir -p "$logs" build-arm
 
