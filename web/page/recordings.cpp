@@ -1,4 +1,4 @@
-// The page's way into kept games (web/page/share.js calls these): a
+// [D50] The page's way into kept games (web/page/share.js calls these): a
 // recording's text read as the desktop reads it, and a recording watched in
 // the page's canvas instead of a player's game. Watching saves nothing: the
 // table is never read or written, and no game is kept.

@@ -1,4 +1,4 @@
-// Kept games in the page: the best game of each variant (kept by the game
+// [D50] Kept games in the page: the best game of each variant (kept by the game
 // beside score.dat in the page's IndexedDB folder), watched in the canvas
 // with a "watching" mark and a way back to playing, shared as a link
 // (…#watch=…) that plays that game for whoever opens it, and recordings
