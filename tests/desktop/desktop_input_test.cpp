@@ -238,10 +238,8 @@ TEST_F(DesktopAway, ACloseWhileAwayReachesTheQuitHandler)
     ASSERT_EQ(notes().size(), 2u);
 }
 
-// While the game waits for its window, its sound stands still: seen from
-// another thread once the record says the window is away (the hold comes
-// first), which then brings the window back.
-TEST_F(DesktopAway, TheSoundStandsStillWhileAway)
+// Silent sound on SDL's dummy driver, playing, as the game opens its own.
+void openPlayingSilence()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
@@ -253,6 +251,14 @@ TEST_F(DesktopAway, TheSoundStandsStillWhileAway)
     want.callback = [](void*, Uint8* stream, int len) { std::fill(stream, stream + len, 0); };
     ASSERT_EQ(SDL_OpenAudio(&want, nullptr), 0) << SDL_GetError();
     SDL_PauseAudio(0);
+}
+
+// While the game waits for its window, its sound stands still: seen from
+// another thread once the record says the window is away (the hold comes
+// first), which then brings the window back.
+TEST_F(DesktopAway, TheSoundStandsStillWhileAway)
+{
+    ASSERT_NO_FATAL_FAILURE(openPlayingSilence());
     std::atomic<int> whileAway{-1};
     std::atomic<bool> done{false};
     std::thread watcher([&] {
@@ -274,16 +280,7 @@ TEST_F(DesktopAway, TheSoundStandsStillWhileAway)
 // itself had stopped stays stopped.
 TEST(DesktopSound, HeldWhileAwayOnlyIfItWasPlaying)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    SDL_AudioSpec want = {};
-    want.freq = 22050;
-    want.format = AUDIO_S16LSB;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = [](void*, Uint8* stream, int len) { std::fill(stream, stream + len, 0); };
-    ASSERT_EQ(SDL_OpenAudio(&want, nullptr), 0) << SDL_GetError();
-    SDL_PauseAudio(0);
+    ASSERT_NO_FATAL_FAILURE(openPlayingSilence());
     holdSound(true);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
     holdSound(false);
