@@ -87,7 +87,12 @@ grep -q "^bigtop: cannot read $work/no-such-file: No such file or directory$" "$
 # looked for until it shows.
 "$bigtop" --watch "$kept" >"$work/watch.out" 2>"$work/watch.err" & game=$!
 gameWindow 15 || fail "--watch showed no window: $(cat "$work/watch.err")"
-[ "$(xdotool getwindowname "$wid")" = "Big Top Bounce - watching" ] || fail "the watch's window is titled '$(xdotool getwindowname "$wid")'"
+# The window is named for the watch once the recording is under way.
+until=$((SECONDS + 15))
+until [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "Big Top Bounce - watching" ]; do
+  [ "$SECONDS" -lt "$until" ] || fail "the watch's window is titled '$(xdotool getwindowname "$wid")'"
+  sleep 0.05
+done
 # The mark's first letter W, drawn in the text colour over the sky.
 markShown() {
   import -window "$wid" "$work/watching.png" 2>/dev/null || return 1

@@ -143,7 +143,11 @@ async function waitForSnapshot(page, wanted, what) {
     if (log.some(wanted)) return seen;
     await sleep(10);
   }
-  check(false, `${what} (the game read ${seen.map((s) => s.toString(16)).join(",") || "nothing"})`);
+  // What the page was doing, for a reading that never came.
+  const doing = await page.evaluate(() => `${document.visibilityState}, ` +
+    `${document.getElementById("paused").hidden ? "not paused" : "paused"}, ${Module.bigtopTest.state()}`)
+    .catch((error) => `unknown: ${error.message}`);
+  check(false, `${what} (the game read ${seen.map((s) => s.toString(16)).join(",") || "nothing"}; page: ${doing})`);
   return seen;
 }
 // A score.dat whose halves any score beats, so a short game earns the top place.
