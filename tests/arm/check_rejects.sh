@@ -158,8 +158,10 @@ expect() {
   fi
   local machine=ARM other=AArch64
   [ "$abi" = armhf ] || machine=AArch64 other=ARM
-  expected=${expected//F\/L\//$folder/$libs/}
-  expected=${expected//F\//$folder/}
+  # F/ and F/L/ only ever lead the text: replaced there alone, so a scratch
+  # folder whose random name ends in F is never replaced again.
+  expected=${expected/#F\/L\//$folder/$libs/}
+  expected=${expected/#F\//$folder/}
   expected=${expected/LOADER/$loader}
   expected=${expected/MACHINE/$machine}
   expected=${expected/OTHER/$other}
