@@ -7,6 +7,7 @@
 #include "platform/away_clock.h"
 #include "platform/enlarged_screen.h"
 #include "platform/frame_due.h"
+#include "platform/held_clock.h"
 #include "platform/rest_lateness.h"
 #include "platform/tap_latch.h"
 
@@ -78,28 +79,10 @@ ButtonSet readJoystickNow()
 // time the window spent away.
 uint32_t machineTicks() { return gameClock.now(SDL_GetTicks()); }
 
-// [D49] The game's clock while a player's game is on, and how far the
-// machine's clock has run ahead of it: rests that woke late, delays that
-// overslept.
-bool heldClockOn = false;
-uint32_t heldClock = 0;
-uint32_t heldClockLag = 0;
+// [D49] The game's clock while a player's game is on.
+HeldClock heldClock;
 
-// Where the game's clock goes when a rest ends: the tick the game named, if
-// the rest reached it (however late), else where the machine's clock stands
-// less what was lost to lateness before. It never goes back.
-void settleGameClock(std::optional<uint32_t> due)
-{
-    if (!heldClockOn) return;
-    const uint32_t now = machineTicks();
-    uint32_t next = heldClock;
-    if (due) {
-        const uint32_t unlate = now - heldClockLag;
-        next = static_cast<int32_t>(unlate - *due) >= 0 ? *due : unlate;
-    }
-    if (static_cast<int32_t>(next - heldClock) > 0) heldClock = next;
-    heldClockLag = now - heldClock;
-}
+void settleGameClock(std::optional<uint32_t> due) { heldClock.settle(machineTicks(), due); }
 
 bool eventWaiting()
 {
@@ -113,15 +96,10 @@ bool eventWaiting()
 uint32_t ticks()
 {
     if (playbackSource != nullptr) return playbackSource->clock();
-    return heldClockOn ? heldClock : machineTicks();
+    return heldClock.read(machineTicks());
 }
 
-void holdGameClock(bool on)
-{
-    heldClockOn = on;
-    heldClock = machineTicks();
-    heldClockLag = 0;
-}
+void holdGameClock(bool on) { heldClock.hold(on, machineTicks()); }
 
 void useControls(const Controls& chosen) { controls = chosen; }
 
@@ -250,10 +228,7 @@ void delay(uint32_t ms)
     SDL_Delay(ms);
     pumpEvents();
     taps.drop();
-    if (heldClockOn) {
-        heldClock += ms;
-        heldClockLag = machineTicks() - heldClock;
-    }
+    heldClock.delayed(ms, machineTicks());
 }
 
 void idle()
@@ -261,7 +236,7 @@ void idle()
     pumpEvents();
     taps.drop();
     SDL_Delay(1);
-    settleGameClock(machineTicks() - heldClockLag);
+    settleGameClock(heldClock.unlate(machineTicks()));
 }
 
 ButtonSet readButtons()
@@ -307,7 +282,7 @@ void restUntilFrameDue()
     const ButtonSet joystickBefore = joystick ? readJoystickNow() : 0;
     for (;;) {
         // The game names ticks of its own clock, behind the machine's by the lag.
-        const auto left = static_cast<int32_t>(*due - (machineTicks() - (heldClockOn ? heldClockLag : 0)));
+        const auto left = static_cast<int32_t>(*due - heldClock.unlate(machineTicks()));
         if (left <= 0) {
             noteRestLateness(static_cast<int>(-left));
             break;

@@ -12,6 +12,7 @@
 // launcher. The test page watches every frame and every button snapshot
 // through web_notes.h, which does nothing here.
 #include "platform/frame_due.h"
+#include "platform/held_clock.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "platform/tap_latch.h"
@@ -171,29 +172,10 @@ EM_JS(void, webGameRecorded, (const char* text), {
 });
 // clang-format on
 
-// [D49] The game's clock while a player's game is on, as the desktop keeps
-// it: it moves only when a rest, a delay or an idle turn ends, and a rest
-// that wakes late for the tick the game named reads that very tick. Lag is
-// how far the browser's clock has run ahead of it.
-bool gameClockHeld = false;
-uint32_t gameClock = 0;
-uint32_t gameClockLag = 0;
+// [D49] The game's clock while a player's game is on, as the desktop keeps it.
+HeldClock heldClock;
 
-// Where the game's clock goes when a rest ends: the tick the game named, if
-// the rest reached it (however late), else where the browser's clock stands
-// less what was lost to lateness before. It never goes back.
-void settleGameClock(std::optional<uint32_t> due)
-{
-    if (!gameClockHeld) return;
-    const uint32_t now = SDL_GetTicks();
-    uint32_t next = gameClock;
-    if (due) {
-        const uint32_t unlate = now - gameClockLag;
-        next = static_cast<int32_t>(unlate - *due) >= 0 ? *due : unlate;
-    }
-    if (static_cast<int32_t>(next - gameClock) > 0) gameClock = next;
-    gameClockLag = now - gameClock;
-}
+void settleGameClock(std::optional<uint32_t> due) { heldClock.settle(SDL_GetTicks(), due); }
 
 // A watched recording's frame: marked, shown, then its time in the
 // recording waited out; input (Start leaving) ends a wait early.
@@ -245,7 +227,7 @@ void stopMedia()
 uint32_t ticks()
 {
     if (playbackSource != nullptr) return playbackSource->clock();
-    return gameClockHeld ? gameClock : SDL_GetTicks();
+    return heldClock.read(SDL_GetTicks());
 }
 
 void delay(uint32_t ms)
@@ -255,24 +237,16 @@ void delay(uint32_t ms)
         return;
     }
     SDL_Delay(ms);
-    if (gameClockHeld) {
-        gameClock += ms;
-        gameClockLag = SDL_GetTicks() - gameClock;
-    }
+    heldClock.delayed(ms, SDL_GetTicks());
 }
 
-void holdGameClock(bool on)
-{
-    gameClockHeld = on;
-    gameClock = SDL_GetTicks();
-    gameClockLag = 0;
-}
+void holdGameClock(bool on) { heldClock.hold(on, SDL_GetTicks()); }
 
 // A browser clamps short timers to about 4 ms: that is one rest here.
 void idle()
 {
     SDL_Delay(1);
-    settleGameClock(SDL_GetTicks() - gameClockLag);
+    settleGameClock(heldClock.unlate(SDL_GetTicks()));
 }
 
 void openJoystick() {}
@@ -317,7 +291,7 @@ void presentFrame()
         SDL_Delay(1);
     } else {
         // The game names ticks of its own clock, behind the browser's by the lag.
-        const auto left = static_cast<int32_t>(*due - (SDL_GetTicks() - (gameClockHeld ? gameClockLag : 0)));
+        const auto left = static_cast<int32_t>(*due - heldClock.unlate(SDL_GetTicks()));
         if (!taps.any()) bigtop_web_sleep(left > 0 ? left : 0, 1);
     }
     settleGameClock(due);
