@@ -43,9 +43,9 @@ const TenMinuteGame& tenMinuteGame()
         made.path = std::string(scratch.path()) + "/" + bestGameFileName(GameA);
         const Recording& r = made.played.recording;
         std::printf("a %s game: %zu bytes as a file, %zu characters of link text (#watch=...), "
-                    "%u readings, %u frames, %zu + %zu bytes of input\n",
+                    "%u readings, %u frames, %zu bytes of input\n",
                     recordingSummary(r.score, r.variant, r.playedMs).c_str(), made.played.fileText.size(),
-                    recordingText(r).size(), r.reads, r.rests, r.buttons.size(), r.clock.size());
+                    recordingText(r).size(), r.reads, r.rests, r.input.size());
         return made;
     }();
     return game;

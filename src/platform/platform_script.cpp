@@ -1,6 +1,7 @@
 #include "platform/platform_script.h"
 
 #include "platform/frame_due.h"
+#include "platform/held_clock.h"
 #include "platform/screen.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@ namespace {
 
 ScriptSettings settings;
 uint32_t now = 0;
+HeldClock heldClock;
 std::vector<ButtonChange> buttonScript;
 // Index of the change in effect at the last reading: the clock mostly runs
 // forwards, so a reading starts there instead of at the front of a long script.
@@ -40,6 +42,7 @@ void scriptReset(const ScriptSettings& newSettings)
 {
     settings = newSettings;
     now = settings.startMs;
+    heldClock.hold(false, now);
     buttonScript.clear();
     buttonCursor = 0;
     eventScript.clear();
@@ -134,11 +137,12 @@ void stopMedia()
 uint32_t ticks()
 {
     checkQuit();
-    return playbackSource != nullptr ? playbackSource->clock() : now;
+    return playbackSource != nullptr ? playbackSource->clock() : heldClock.read(now);
 }
 
-// The test clock already moves only at frames, delays and busy-wait turns.
-void holdGameClock(bool) {}
+// The test clock already moves only at frames, delays and busy-wait turns;
+// held, it also keeps the real flavours' rule for where a rest leaves it.
+void holdGameClock(bool on) { heldClock.hold(on && settings.holdClock, now); }
 
 void delay(uint32_t ms)
 {
@@ -147,12 +151,14 @@ void delay(uint32_t ms)
         return;
     }
     now += ms;
+    heldClock.delayed(ms, now);
     checkQuit();
 }
 
 void idle()
 {
     now += settings.idleMs;
+    heldClock.settle(now, heldClock.unlate(now));
     checkQuit();
 }
 
@@ -190,8 +196,10 @@ void presentFrame()
         playbackSource->frameShown(due);
         return;
     }
-    if (settings.restUntilDue && due && static_cast<int32_t>(*due - now) > 0) {
-        uint32_t until = *due;
+    // The game names ticks of its own clock, behind the test clock by the lag.
+    const uint32_t lag = now - heldClock.unlate(now);
+    if (settings.restUntilDue && due && static_cast<int32_t>(*due + lag - now) > 0) {
+        uint32_t until = *due + lag;
         for (const ButtonChange& change : buttonScript) {
             if (static_cast<int32_t>(change.atMs - now) > 0 && static_cast<int32_t>(change.atMs - until) < 0) {
                 until = change.atMs;
@@ -201,6 +209,7 @@ void presentFrame()
     } else {
         now += settings.frameMs;
     }
+    heldClock.settle(now, due);
     checkQuit();
 }
 

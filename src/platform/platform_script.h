@@ -51,6 +51,10 @@ struct ScriptSettings {
     // A frame rests as the desktop's does: until the tick the game named, or
     // sooner until the next scripted button change; frameMs when it named none.
     bool restUntilDue = false;
+    // During a player's game the clock the game reads is held as the real
+    // flavours hold theirs (held_clock.h); the frames' and sounds' times
+    // stay the test clock's.
+    bool holdClock = false;
 };
 
 // Resets clock, script and records; (re)starts SDL with the dummy video driver.

@@ -8,6 +8,7 @@
 #include "gfx/offscreen.h"
 #include "gfx/render.h"
 #include "platform/platform.h"
+#include "recording/input_code.h"
 #include "recording/recorder.h"
 #include "rules/game.h"
 #include "rules/random.h"
@@ -23,6 +24,7 @@ namespace {
 enum class Fault : uint8_t {
     None,
     Cut,        // the game asked for more than the recording holds
+    OutOfStep,  // the game read the buttons where the recording has a frame, or the other way
     OutOfOrder, // a frame's tick came before the frame it follows
 };
 
@@ -33,8 +35,8 @@ void leaveWatching() { viewerLeft = true; }
 class RecordingPlayer final : public PlaybackSource {
   public:
     RecordingPlayer(const Recording& recording, PlaybackMode mode)
-        : recording_(recording), buttons_(recording.buttons), clockStream_(recording.clock), mode_(mode),
-          now_(recording.startTick), realStart_(SDL_GetTicks())
+        : recording_(recording), input_(recording.input), mode_(mode), now_(recording.startTick),
+          realStart_(SDL_GetTicks())
     {
     }
 
@@ -45,30 +47,31 @@ class RecordingPlayer final : public PlaybackSource {
         // Start (or Escape) leaves watching; nothing else the viewer holds counts.
         if ((real & buttonBit(ButtonStart)) != 0) viewerLeft = true;
         if (fault_ != Fault::None || viewerLeft) return buttonBit(ButtonStart);
-        ButtonSet held = 0;
-        if (reads_ == recording_.reads || !buttons_.next(held)) return stop(Fault::Cut);
+        InputEvent event;
+        if (reads_ == recording_.reads || !input_.next(event)) return stop(Fault::Cut);
+        if (event.kind != InputKind::Reading) return stop(Fault::OutOfStep);
         ++reads_;
-        return held;
+        return event.held;
     }
 
     void frameShown(std::optional<uint32_t> due) override
     {
         const uint32_t start = now_;
-        now_ = due && ticksBetween(start, *due) > 0 ? *due : start;
+        now_ = foretoldEnd(start, due);
         if (fault_ != Fault::None) return;
-        bool foretold = true;
-        int32_t offset = 0;
-        if (rests_ == recording_.rests || !clockStream_.next(foretold, offset)) {
+        InputEvent event;
+        if (rests_ == recording_.rests || !input_.next(event)) {
             stop(Fault::Cut);
             return;
         }
-        ++rests_;
-        const uint32_t next = now_ + static_cast<uint32_t>(offset);
-        if (ticksBetween(start, next) < 0) {
-            stop(Fault::OutOfOrder);
+        if (event.kind != InputKind::Rest) {
+            stop(Fault::OutOfStep);
             return;
         }
-        now_ = next;
+        ++rests_;
+        if (event.end == RestEnd::Stayed) now_ = start;
+        if (event.end == RestEnd::Elsewhere) now_ += static_cast<uint32_t>(event.offset);
+        if (ticksBetween(start, now_) < 0) stop(Fault::OutOfOrder);
     }
 
     void delayed(uint32_t ms) override
@@ -94,8 +97,7 @@ class RecordingPlayer final : public PlaybackSource {
 
   private:
     const Recording& recording_;
-    ButtonStream buttons_;
-    ClockStream clockStream_;
+    InputDecoder input_;
     PlaybackMode mode_;
     uint32_t now_;
     uint32_t realStart_;
@@ -138,6 +140,17 @@ bool readBounded(const char* path, std::string& text, std::string& error)
     return true;
 }
 
+// "bigtop" and a format number, then a dot: a recording's own text, not a
+// file's name.
+bool isBareRecordingText(const char* text)
+{
+    if (std::strncmp(text, "bigtop", 6) != 0) return false;
+    const char* at = text + 6;
+    if (*at < '0' || *at > '9') return false;
+    while (*at >= '0' && *at <= '9') ++at;
+    return *at == '.';
+}
+
 } // namespace
 
 // [D50] A kept game played again: its input through the game, its results
@@ -170,6 +183,8 @@ PlaybackVerdict playRecording(const Recording& recording, PlaybackMode mode)
     const uint32_t at = played.playedMs;
     if (player.fault() == Fault::OutOfOrder) {
         verdict.reason = "ticks out of order: a frame at " + atTime(at) + " comes before the one it follows";
+    } else if (player.fault() == Fault::OutOfStep) {
+        verdict.reason = "the input is out of step with the game at " + atTime(at);
     } else if (player.fault() == Fault::Cut) {
         verdict.reason = "the input is cut: the game goes on at " + atTime(at) + " where the recording ends";
     } else if (!player.allUsed()) {
@@ -226,7 +241,7 @@ int watchRecording(const char* fileOrLink)
 {
     std::string text;
     std::string error;
-    const bool isText = std::strstr(fileOrLink, "#watch=") != nullptr || std::strncmp(fileOrLink, "bigtop1.", 8) == 0;
+    const bool isText = std::strstr(fileOrLink, "#watch=") != nullptr || isBareRecordingText(fileOrLink);
     if (isText) {
         text = fileOrLink;
     } else if (!readBounded(fileOrLink, text, error)) {

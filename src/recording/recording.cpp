@@ -1,5 +1,7 @@
 #include "recording/recording.h"
 
+#include "recording/input_code.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,7 +9,7 @@ namespace {
 
 constexpr const char* magic = "bigtop";
 constexpr const char* linkMark = "#watch=";
-constexpr int fieldCount = 15;
+constexpr int fieldCount = 14;
 constexpr char base64Url[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::string base64(const std::vector<uint8_t>& bytes)
@@ -109,116 +111,26 @@ bool fail(std::string& error, const std::string& what)
     return false;
 }
 
-// The streams must hold exactly the readings and rests the header counts.
-bool streamsAddUp(const Recording& r, std::string& error)
+// The input must hold exactly the readings and rests the header counts.
+bool inputAddsUp(const Recording& r, std::string& error)
 {
-    ButtonStream buttons(r.buttons);
-    for (uint32_t i = 0; i < r.reads; ++i) {
-        uint32_t held = 0;
-        if (!buttons.next(held)) return fail(error, "its button readings are damaged");
+    InputDecoder decoder(r.input);
+    uint32_t reads = 0;
+    uint32_t rests = 0;
+    while (reads < r.reads || rests < r.rests) {
+        InputEvent event;
+        if (!decoder.next(event)) return fail(error, "its input is damaged");
+        (event.kind == InputKind::Reading ? reads : rests) += 1;
+        if (reads > r.reads || rests > r.rests) {
+            return fail(error, "its input does not hold the readings and frames it counts");
+        }
     }
-    if (!buttons.finishedCleanly()) return fail(error, "it holds more button readings than it counts");
-    ClockStream clock(r.clock);
-    for (uint32_t i = 0; i < r.rests; ++i) {
-        bool foretold = false;
-        int32_t offset = 0;
-        if (!clock.next(foretold, offset)) return fail(error, "its frame times are damaged");
-    }
-    if (!clock.finishedCleanly()) return fail(error, "it holds more frame times than it counts");
-    return true;
+    if (decoder.finishedCleanly()) return true;
+    return fail(error, decoder.bytesLeft() && !decoder.overran() ? "its input goes on past what it counts"
+                                                                 : "its input is damaged");
 }
 
 } // namespace
-
-void putVarint(std::vector<uint8_t>& out, uint32_t value)
-{
-    while (value >= 0x80) {
-        out.push_back(static_cast<uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<uint8_t>(value));
-}
-
-bool getVarint(const std::vector<uint8_t>& in, size_t& at, uint32_t& value)
-{
-    value = 0;
-    for (int shift = 0; shift < 35; shift += 7) {
-        if (at >= in.size()) return false;
-        const uint8_t byte = in[at++];
-        if (shift == 28 && (byte & 0x70) != 0) return false; // beyond 32 bits
-        value |= static_cast<uint32_t>(byte & 0x7f) << shift;
-        if ((byte & 0x80) == 0) return true;
-    }
-    return false;
-}
-
-bool ButtonStream::readToken()
-{
-    uint32_t token = 0;
-    if (!getVarint(data_, at_, token)) return false;
-    const uint32_t code = token % buttonCodes;
-    uint32_t held = held_;
-    if (code == wholeSetCode) {
-        if (!getVarint(data_, at_, held) || held >= (1u << buttonCount) || held == held_) return false;
-    } else {
-        held ^= 1u << code;
-    }
-    runLeft_ = token / buttonCodes;
-    pendingChange_ = true;
-    pendingHeld_ = held;
-    return true;
-}
-
-bool ButtonStream::next(uint32_t& heldOut)
-{
-    if (runLeft_ == 0 && !pendingChange_ && at_ < data_.size() && !readToken()) return false;
-    if (runLeft_ > 0) {
-        --runLeft_;
-    } else if (pendingChange_) {
-        held_ = pendingHeld_;
-        pendingChange_ = false;
-    }
-    heldOut = held_;
-    return true;
-}
-
-bool ButtonStream::finishedCleanly() const { return at_ == data_.size() && runLeft_ == 0 && !pendingChange_; }
-
-bool ClockStream::readToken()
-{
-    uint32_t token = 0;
-    if (!getVarint(data_, at_, token)) return false;
-    uint32_t run = token & shortRunLimit;
-    if (run == shortRunLimit) {
-        uint32_t more = 0;
-        if (!getVarint(data_, at_, more) || more > maxRecordedReads * 2) return false;
-        run += more;
-    }
-    const uint32_t offset = token >> 2;
-    // A rest that ended as foretold is never written out.
-    if (offset == 0) return false;
-    runLeft_ = run;
-    pending_ = true;
-    pendingOffset_ = unzigzag(offset);
-    return true;
-}
-
-bool ClockStream::next(bool& foretold, int32_t& offset)
-{
-    if (runLeft_ == 0 && !pending_ && at_ < data_.size() && !readToken()) return false;
-    offset = 0;
-    foretold = true;
-    if (runLeft_ > 0) {
-        --runLeft_;
-    } else if (pending_) {
-        pending_ = false;
-        foretold = false;
-        offset = pendingOffset_;
-    }
-    return true;
-}
-
-bool ClockStream::finishedCleanly() const { return at_ == data_.size() && runLeft_ == 0 && !pending_; }
 
 std::string withThousands(int64_t value)
 {
@@ -246,7 +158,7 @@ std::string recordingText(const Recording& r)
                   static_cast<int>(r.rules), r.variant == GameA ? 'A' : 'B', r.startTick, static_cast<int>(r.phase),
                   r.style == 0 ? 'm' : 'c', static_cast<int>(r.volume), r.buttonMemory, static_cast<int>(r.score),
                   r.playedMs, r.reads, r.rests, r.checksum);
-    return head + base64(r.buttons) + "." + base64(r.clock);
+    return head + base64(r.input);
 }
 
 std::string recordingFileText(const Recording& r)
@@ -312,10 +224,7 @@ bool parseRecording(const std::string& text, Recording& r, std::string& error)
         return fail(error, "its count of frames is out of range");
     r.rests = static_cast<uint32_t>(value);
     if (!parseHex32(fields[12], r.checksum)) return fail(error, "its checksum is not 8 hex digits");
-    if (fields[13].size() > maxStreamBytes * 4 / 3 + 4 || fields[14].size() > maxStreamBytes * 4 / 3 + 4) {
-        return fail(error, "its input is too long");
-    }
-    if (!unbase64(fields[13], r.buttons)) return fail(error, "its button readings are not base64url");
-    if (!unbase64(fields[14], r.clock)) return fail(error, "its frame times are not base64url");
-    return streamsAddUp(r, error);
+    if (fields[13].size() > maxStreamBytes * 4 / 3 + 4) return fail(error, "its input is too long");
+    if (!unbase64(fields[13], r.input)) return fail(error, "its input is not base64url");
+    return inputAddsUp(r, error);
 }

@@ -319,7 +319,7 @@ void workFor(uint32_t ms)
 // [D49] During a player's game the clock is the game's own: it holds all
 // frame, a rest that reaches the game's word reads that very tick however
 // late it woke, a delay moves it by exactly its length, a rest with no word
-// leaves it, and input wakes a frame early at where the clock stands.
+// leaves it, and a frame input woke early reads the tick of the frame before.
 TEST_F(DesktopInput, TheGameClockMovesOnlyAsTheGameWasToldItWould)
 {
     holdGameClock(true);
@@ -346,11 +346,16 @@ TEST_F(DesktopInput, TheGameClockMovesOnlyAsTheGameWasToldItWould)
     workFor(3);
     tap(SDLK_a);
     frameDueBy(start + 5025);
+    const uint32_t restBegan = SDL_GetTicks();
     presentFrame();
-    const uint32_t woken = ticks();
-    EXPECT_GE(woken, start + 45);
-    EXPECT_LT(woken, start + 1045) << "input did not wake the rest";
+    EXPECT_LT(SDL_GetTicks() - restBegan, 1000u) << "input did not wake the rest";
+    EXPECT_EQ(ticks(), start + 45) << "a frame input woke early reads the tick of the frame before";
     EXPECT_EQ(readButtons(), buttonBit(ButtonA));
+    // It keeps its place behind the machine's clock: the 3 ms worked before
+    // the tap are not lost, so the next rest still ends on time.
+    idle();
+    EXPECT_GE(ticks(), start + 48) << "the woken frame's wait was taken as lateness";
+    const uint32_t woken = ticks();
 
     // Released, it is the machine's clock again.
     holdGameClock(false);

@@ -54,7 +54,7 @@ cmp -s "$work/score.dat" "$work/score.before" || fail "a game with no place chan
 # What the game recorded of itself, and the line that must come of it.
 text=$(grep -v '^#' "$kept")
 IFS=. read -r -a field <<<"$text"
-[ "${#field[@]}" = 15 ] || fail "the kept text has ${#field[@]} fields: $text"
+[ "${#field[@]}" = 14 ] || fail "the kept text has ${#field[@]} fields: $text"
 [ "${field[2]}" = A ] || fail "kept as game ${field[2]}"
 score=${field[8]} played=${field[9]}
 withThousands() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
@@ -70,7 +70,7 @@ status=0; out=$("$bigtop" --verify "$kept" 2>"$work/verify.err") || status=$?
 [ -s "$work/verify.err" ] && fail "--verify said on stderr: $(cat "$work/verify.err")"
 
 # Edited: the score raised by one; cut: the file's second half gone.
-sed "s/^\(bigtop1\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.\)$score\./\1$((score + 1))./" "$kept" > "$work/raised.txt"
+sed "s/^\(bigtop2\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.[^.]*\.\)$score\./\1$((score + 1))./" "$kept" > "$work/raised.txt"
 status=0; out=$("$bigtop" --verify "$work/raised.txt" 2>/dev/null) || status=$?
 [ "$status" = 1 ] || fail "a raised score: exit $status"
 [ "$out" = "not verified: the score does not add up: recorded $(withThousands $((score + 1))), played $(withThousands "$score")" ] || fail "a raised score: '$out'"

@@ -1,6 +1,8 @@
 // The recording's text: what it holds comes back as it went in, from a file,
 // a link or the bare text; every field of a stranger's text is checked and
-// a bad one named; the two run-length streams read as their rules say.
+// a bad one named; the input's code gives back every event and costs little
+// for what games mostly do.
+#include "recording/input_code.h"
 #include "recording/recorder.h"
 #include "recording/recording.h"
 
@@ -12,6 +14,32 @@
 #include <vector>
 
 namespace {
+
+// Seven readings: two as before, A pressed, A let go, L and R both down (a
+// whole set), held; nine rests: as foretold, woken early, 5 ms early, 300 ms
+// late, then the game-over frames.
+std::vector<InputEvent> sampleEvents()
+{
+    const ButtonSet a = buttonBit(ButtonA);
+    const ButtonSet lr = buttonBit(ButtonL) | buttonBit(ButtonR);
+    using K = InputKind;
+    return {{K::Reading, 0},
+            {K::Rest, 0, RestEnd::Foretold},
+            {K::Reading, 0},
+            {K::Rest, 0, RestEnd::Stayed},
+            {K::Reading, a},
+            {K::Rest, 0, RestEnd::Elsewhere, -5},
+            {K::Reading, 0},
+            {K::Rest, 0, RestEnd::Foretold},
+            {K::Reading, lr},
+            {K::Rest, 0, RestEnd::Elsewhere, 300},
+            {K::Reading, lr},
+            {K::Rest, 0, RestEnd::Foretold},
+            {K::Reading, lr},
+            {K::Rest, 0, RestEnd::Foretold},
+            {K::Rest, 0, RestEnd::Foretold},
+            {K::Rest, 0, RestEnd::Stayed}};
+}
 
 Recording sample()
 {
@@ -27,14 +55,7 @@ Recording sample()
     r.reads = 7;
     r.rests = 9;
     r.checksum = 0x0badf00d;
-    // Two readings as before, then A pressed; A let go at once; then L and
-    // R both down (a whole set). The rest repeats the last.
-    r.buttons = {2 * buttonCodes + ButtonA, 0 * buttonCodes + ButtonA, wholeSetCode};
-    putVarint(r.buttons, buttonBit(ButtonL) | buttonBit(ButtonR));
-    // One rest as foretold, then one 5 ms early; four more, then one 300 ms late.
-    r.clock = {static_cast<uint8_t>(zigzag(-5) << 2 | 1)};
-    putVarint(r.clock, zigzag(300) << 2 | shortRunLimit);
-    putVarint(r.clock, 4 - shortRunLimit);
+    r.input = encodeInput(sampleEvents());
     return r;
 }
 
@@ -52,15 +73,14 @@ void expectSame(const Recording& a, const Recording& b)
     EXPECT_EQ(a.reads, b.reads);
     EXPECT_EQ(a.rests, b.rests);
     EXPECT_EQ(a.checksum, b.checksum);
-    EXPECT_EQ(a.buttons, b.buttons);
-    EXPECT_EQ(a.clock, b.clock);
+    EXPECT_EQ(a.input, b.input);
 }
 
 TEST(RecordingText, ComesBackFromAFileALinkAndTheBareText)
 {
     const Recording r = sample();
     const std::string bare = recordingText(r);
-    EXPECT_EQ(bare.rfind("bigtop1.1.B.4000000000.2.c.48.11.1234.612345.7.9.0badf00d.", 0), 0u) << bare;
+    EXPECT_EQ(bare.rfind("bigtop2.2.B.4000000000.2.c.48.11.1234.612345.7.9.0badf00d.", 0), 0u) << bare;
     for (const std::string& text : {bare, recordingFileText(r), "https://bigtop.example/play/#watch=" + bare,
                                     "  \r\n# a note\r\n" + bare + " \r\n"}) {
         Recording back;
@@ -86,7 +106,7 @@ TEST(RecordingText, EveryFieldIsCheckedAndABadOneNamed)
         fields.push_back(text.substr(at));
         return fields;
     }();
-    ASSERT_EQ(good.size(), 15u);
+    ASSERT_EQ(good.size(), 14u);
     struct Case {
         size_t field;
         std::string value;
@@ -95,8 +115,8 @@ TEST(RecordingText, EveryFieldIsCheckedAndABadOneNamed)
     const std::vector<Case> cases = {
         {0, "hello", "not a Big Top Bounce recording"},
         {0, "bigtop", "not a Big Top Bounce recording"},
-        {0, "bigtop2", "recording format 2"},
-        {1, "7", "rules version 7, this game plays version 1"},
+        {0, "bigtop1", "recording format 1, this game reads format 2"},
+        {1, "1", "rules version 1, this game plays version 2"},
         {1, "x", "rules version is not a number"},
         {2, "C", "neither A nor B"},
         {3, "4294967296", "start tick"},
@@ -117,11 +137,12 @@ TEST(RecordingText, EveryFieldIsCheckedAndABadOneNamed)
         {13, "A+", "not base64url"},
         {13, "AAAAA", "not base64url"},
         {13, "Bh", "not base64url"}, // stray bits in the last character
-        {14, "A=", "not base64url"},
-        {10, "1", "more button readings than it counts"},
-        {11, "2", "more frame times than it counts"},
-        {13, "_w", "damaged"}, // a varint cut short
-        {14, "AA", "damaged"}, // a token saying "as foretold"
+        {13, "A=", "not base64url"},
+        {10, "1", "does not hold the readings and frames it counts"},
+        {11, "2", "does not hold the readings and frames it counts"},
+        {10, "8", "does not hold the readings and frames it counts"}, // the end mark read as an event
+        {13, "AAAA", "damaged"},                                      // three bytes: not even the coder's start
+        {13, "", "damaged"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> fields = good;
@@ -149,63 +170,123 @@ TEST(RecordingText, CutMissingAndOversizedTextsAreRefused)
     for (size_t cut = 0; cut < text.size(); ++cut) {
         Recording back;
         if (parseRecording(text.substr(0, cut), back, error)) {
-            EXPECT_TRUE(back.buttons != sample().buttons || back.clock != sample().clock) << cut;
+            EXPECT_NE(back.input, sample().input) << cut;
+        }
+    }
+    // Bytes after the counted input are refused too.
+    Recording longer = sample();
+    longer.input.push_back(0);
+    EXPECT_FALSE(parseRecording(recordingText(longer), r, error));
+    EXPECT_EQ(error, "its input goes on past what it counts");
+}
+
+void expectSameEvents(const std::vector<InputEvent>& a, const std::vector<InputEvent>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].kind, b[i].kind) << "event " << i;
+        if (a[i].kind == InputKind::Reading) {
+            EXPECT_EQ(a[i].held, b[i].held) << "event " << i;
+        } else {
+            EXPECT_EQ(a[i].end, b[i].end) << "event " << i;
+            EXPECT_EQ(a[i].offset, b[i].offset) << "event " << i;
         }
     }
 }
 
-TEST(RecordingStreams, ReadAsTheirRunLengthRulesSay)
+// A long made-up game: every kind of change and rest, offsets up to a day
+// either way, runs of all lengths; a fixed seed.
+std::vector<InputEvent> manyEvents()
 {
-    const Recording r = sample();
-    ButtonStream buttons(r.buttons);
-    const ButtonSet a = buttonBit(ButtonA);
-    const ButtonSet lr = buttonBit(ButtonL) | buttonBit(ButtonR);
-    const std::vector<ButtonSet> expected = {0, 0, a, 0, lr, lr, lr};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        uint32_t held = 99;
-        ASSERT_TRUE(buttons.next(held));
-        EXPECT_EQ(held, expected[i]) << "reading " << i;
+    std::vector<InputEvent> events;
+    uint32_t seed = 12345;
+    const auto random = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    ButtonSet held = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (random(3) != 0) {
+            const uint32_t how = random(10);
+            if (how < 5) held ^= buttonBit(static_cast<int>(random(buttonCount)));
+            if (how == 5) held = random(1u << buttonCount);
+            events.push_back({InputKind::Reading, held});
+        } else {
+            InputEvent rest{InputKind::Rest};
+            const uint32_t how = random(6);
+            rest.end = how < 3 ? RestEnd::Foretold : how < 5 ? RestEnd::Stayed : RestEnd::Elsewhere;
+            if (rest.end == RestEnd::Elsewhere) {
+                const int32_t limit = static_cast<int32_t>(maxPlayedMs);
+                const int32_t pick[] = {1, -1, 2, -300, limit, -limit, static_cast<int32_t>(random(1000000)) + 1};
+                rest.offset = pick[random(7)];
+            }
+            events.push_back(rest);
+        }
     }
-    EXPECT_TRUE(buttons.finishedCleanly());
-
-    ClockStream clock(r.clock);
-    const std::vector<int32_t> offsets = {0, -5, 0, 0, 0, 0, 300, 0, 0};
-    const std::vector<bool> foretoldAt = {true, false, true, true, true, true, false, true, true};
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        bool foretold = false;
-        int32_t offset = 99;
-        ASSERT_TRUE(clock.next(foretold, offset));
-        EXPECT_EQ(foretold, foretoldAt[i]) << "rest " << i;
-        EXPECT_EQ(offset, offsets[i]) << "rest " << i;
-    }
-    EXPECT_TRUE(clock.finishedCleanly());
-
-    // A whole set that changes nothing is not a change.
-    std::vector<uint8_t> same = {wholeSetCode, 0};
-    ButtonStream unchanged(same);
-    uint32_t held = 0;
-    EXPECT_FALSE(unchanged.next(held));
+    return events;
 }
 
-TEST(RecordingStreams, VarintsRoundTripAndRefuseOverlongOnes)
+TEST(InputCode, EveryEventComesBackAndEveryByteIsUsed)
 {
-    for (const uint32_t v : {0u, 1u, 127u, 128u, 16383u, 16384u, 0xffffffffu}) {
-        std::vector<uint8_t> bytes;
-        putVarint(bytes, v);
-        size_t at = 0;
-        uint32_t back = 0;
-        ASSERT_TRUE(getVarint(bytes, at, back));
-        EXPECT_EQ(back, v);
-        EXPECT_EQ(at, bytes.size());
+    for (const std::vector<InputEvent>& events : {sampleEvents(), manyEvents()}) {
+        const std::vector<uint8_t> bytes = encodeInput(events);
+        uint32_t reads = 0;
+        uint32_t rests = 0;
+        for (const InputEvent& e : events) (e.kind == InputKind::Reading ? reads : rests) += 1;
+        std::vector<InputEvent> back;
+        ASSERT_TRUE(decodeInput(bytes, reads, rests, back));
+        expectSameEvents(back, events);
+        // Counted one short either way, or cut, or with a byte more: never the whole.
+        EXPECT_FALSE(decodeInput(bytes, reads - 1, rests, back));
+        EXPECT_FALSE(decodeInput(bytes, reads, rests - 1, back));
+        for (size_t cut : {size_t{0}, size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
+            EXPECT_FALSE(decodeInput(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut), reads, rests, back))
+                << cut;
+        }
+        std::vector<uint8_t> more = bytes;
+        more.push_back(0);
+        EXPECT_FALSE(decodeInput(more, reads, rests, back));
     }
-    for (const std::vector<uint8_t>& bad :
-         {std::vector<uint8_t>{0x80}, std::vector<uint8_t>{0xff, 0xff, 0xff, 0xff, 0x1f},
-          std::vector<uint8_t>{0x80, 0x80, 0x80, 0x80, 0x80, 0x01}}) {
-        size_t at = 0;
-        uint32_t v = 0;
-        EXPECT_FALSE(getVarint(bad, at, v));
+}
+
+TEST(InputCode, WhatAGameMostlyDoesCostsNextToNothing)
+{
+    // Probabilities of 12 bits that learn by sixteenths settle at 4081/4096 for
+    // a bit that never changes: about 0.005 bits each. Ten minutes of frames
+    // nobody touched (5,000 readings and rests, two bits each: its kind, and
+    // unchanged or as foretold) then come to about 13 bytes, with a few for
+    // the learning, the end mark's 2 and the coder's own 4.
+    std::vector<InputEvent> quiet;
+    for (int i = 0; i < 5000; ++i) {
+        quiet.push_back({InputKind::Reading, 0});
+        quiet.push_back({InputKind::Rest, 0, RestEnd::Foretold});
     }
-    for (const int32_t v : {0, 1, -1, 300, -300, 86400000, -86400000}) EXPECT_EQ(unzigzag(zigzag(v)), v);
+    EXPECT_LE(encodeInput(quiet).size(), 26u);
+    // A press woken early and its release: two changes that follow each
+    // other, costing a few bits each once learnt, not bytes.
+    std::vector<InputEvent> taps;
+    for (int i = 0; i < 1000; ++i) {
+        const ButtonSet button = buttonBit(i % 3 == 0 ? ButtonL : ButtonR);
+        for (const InputEvent& e :
+             {InputEvent{InputKind::Reading, 0}, InputEvent{InputKind::Rest, 0, RestEnd::Stayed},
+              InputEvent{InputKind::Reading, button}, InputEvent{InputKind::Rest, 0, RestEnd::Stayed},
+              InputEvent{InputKind::Reading, 0}, InputEvent{InputKind::Rest, 0, RestEnd::Foretold}}) {
+            taps.push_back(e);
+        }
+    }
+    EXPECT_LE(encodeInput(taps).size(), 1000u * 3 / 8 + 26);
+}
+
+TEST(InputCode, AnOffsetBeyondADayOrNothingIsRefused)
+{
+    const int32_t limit = static_cast<int32_t>(maxPlayedMs);
+    for (const int32_t offset : {limit + 1, -limit - 1, INT32_MAX, INT32_MIN}) {
+        const std::vector<InputEvent> events = {{InputKind::Reading, 0},
+                                                {InputKind::Rest, 0, RestEnd::Elsewhere, offset}};
+        std::vector<InputEvent> back;
+        EXPECT_FALSE(decodeInput(encodeInput(events), 1, 1, back)) << offset;
+    }
+    for (const int32_t v : {0, 1, -1, 300, -300, limit, -limit}) EXPECT_EQ(unzigzag(zigzag(v)), v);
 }
 
 TEST(RecordingSummary, UsesThousandsSeparatorsAndMinutesAndSeconds)

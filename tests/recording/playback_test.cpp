@@ -57,12 +57,14 @@ TEST_P(KeptGame, IsVerifiedShowingTheFramesItShowedWhenPlayed)
     EXPECT_EQ(r.score, played.score);
     EXPECT_EQ(r.rests, played.gameFrames.size());
     // On the desktop's kind of clock a rest ends where the game's word put it
-    // unless input woke it or the game named no tick: in a game nobody
-    // touched, only the frame woken by the starting A's release and the three
-    // alarms' frames (this test clock moves on at those) write a tick.
-    if (plan.restUntilDue && !plan.catchFallers) {
-        const auto rests = clockRests(r);
-        EXPECT_EQ(std::count_if(rests.begin(), rests.end(), [](const auto& rest) { return rest.has_value(); }), 4);
+    // unless input woke it: in a game nobody touched, only the frame woken by
+    // the starting A's release stays where its rest began.
+    if (plan.restUntilDue && plan.holdClock && !plan.catchFallers) {
+        const std::vector<InputEvent> events = inputEvents(r);
+        EXPECT_EQ(
+            std::count_if(events.begin(), events.end(),
+                          [](const InputEvent& e) { return e.kind == InputKind::Rest && e.end != RestEnd::Foretold; }),
+            1);
     }
     std::vector<uint32_t> frames;
     const PlaybackVerdict verdict = checkRecording(r, &frames);
@@ -80,6 +82,7 @@ GamePlan planOf(GameVariant variant, bool catchFallers, uint32_t endAfterMs = 0,
                 int32_t missesFirst = 0, bool restUntilDue = true, bool colour = false)
 {
     GamePlan plan;
+    plan.holdClock = restUntilDue;
     plan.colour = colour;
     plan.variant = variant;
     plan.catchFallers = catchFallers;
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Games, KeptGame,
                          testing::Values(PlanCase{"GameALostByMisses", planOf(GameA, false)},
                                          PlanCase{"GameBCaughtThenEndedByStart", planOf(GameB, true, 40000)},
                                          PlanCase{"GameAThroughTheBonusFlash", planOf(GameA, true, 0, 205, 1)},
-                                         // Frames every 5 ms, never on the game's word: every rest is written out.
+                                         // Frames every 5 ms on an unheld clock, never on the game's
+                                         // word: every rest is written out with its offset.
                                          PlanCase{"GameBOnAClockOfItsOwn", planOf(GameB, true, 20000, 0, 0, false)},
                                          PlanCase{"GameAInColour", planOf(GameA, true, 15000, 0, 0, true, true)}),
                          [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
@@ -156,18 +160,41 @@ TEST_F(EditedRecording, IsRefusedNamingTheCheckItFails)
          {"the input goes on after the game ends"}},
         {"a rest ending before it began",
          [](Recording& r) {
-             std::vector<std::optional<int32_t>> rests = clockRests(r);
-             rests[rests.size() / 2] = -100000;
-             setClockRests(r, rests);
+             std::vector<InputEvent> events = inputEvents(r);
+             InputEvent& rest = events[restAt(events, r.rests / 2)];
+             rest.end = RestEnd::Elsewhere;
+             rest.offset = -100000;
+             setInputEvents(r, events);
          },
          {"ticks out of order"}},
         {"a rest ending later",
          [](Recording& r) {
-             std::vector<std::optional<int32_t>> rests = clockRests(r);
-             rests[rests.size() / 2] = rests[rests.size() / 2].value_or(0) + 1;
-             setClockRests(r, rests);
+             std::vector<InputEvent> events = inputEvents(r);
+             InputEvent& rest = events[restAt(events, r.rests / 2)];
+             rest.end = RestEnd::Elsewhere;
+             rest.offset = 1;
+             setInputEvents(r, events);
          },
          {"does not"}},
+        {"a woken rest taken as one that ran its course",
+         [](Recording& r) {
+             std::vector<InputEvent> events = inputEvents(r);
+             size_t at = 0;
+             while (at < events.size() && (events[at].kind != InputKind::Rest || events[at].end != RestEnd::Stayed))
+                 ++at;
+             ASSERT_LT(at, events.size());
+             events[at].end = RestEnd::Foretold;
+             setInputEvents(r, events);
+         },
+         {"does not"}},
+        {"a reading where the game shows a frame",
+         [](Recording& r) {
+             std::vector<InputEvent> events = inputEvents(r);
+             const size_t at = restAt(events, r.rests / 2);
+             events[at] = InputEvent{InputKind::Reading, events[at - 1].held};
+             setInputEvents(r, events);
+         },
+         {"the input is out of step with the game at "}},
     };
     for (const Edit& edit : edits) {
         Recording r = original;
@@ -250,6 +277,7 @@ class BestGame : public testing::Test {
         r.score = score;
         r.startTick = start;
         r.reads = 1;
+        r.input = encodeInput({InputEvent{InputKind::Reading, 0}});
         return r;
     }
     static Recording kept(GameVariant variant)
@@ -309,7 +337,7 @@ TEST_F(BestGame, AFailedWriteSaysSoOnceAndKeepsTheOldFile)
     // read-only directory does not stop): room for the message on stderr,
     // not for a recording this long.
     Recording longer = game(GameA, 9, 2);
-    longer.buttons.assign(3000, 0x01);
+    longer.input.assign(3000, 0x01);
     struct rlimit old = {};
     getrlimit(RLIMIT_FSIZE, &old);
     void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);

@@ -30,6 +30,7 @@ struct GamePlan {
     uint32_t endByStartAfterMs = 0; // >0: Start ends the game after this long
     uint32_t frameMs = 5;
     bool restUntilDue = true;        // frames fall as on the desktop
+    bool holdClock = true;           // and the game's clock is held as there
     uint32_t tapMs = 40;             // how long the bot holds a button
     int32_t endAtScore = 0;          // >0: Start ends the game once the score reaches this
     int32_t missesBeforePlaying = 0; // the bot stands still until this many misses
@@ -106,6 +107,7 @@ inline PlayedGame playOneGame(const GamePlan& plan)
     ScriptSettings settings;
     settings.frameMs = plan.frameMs;
     settings.restUntilDue = plan.restUntilDue;
+    settings.holdClock = plan.holdClock;
     settings.keepSounds = false;
     scriptReset(settings);
     const int startButton = plan.variant == GameA ? ButtonA : ButtonB;
@@ -120,6 +122,8 @@ inline PlayedGame playOneGame(const GamePlan& plan)
     scriptOnFrame([&] {
         const ModeController* mode = activeModeController;
         const uint32_t now = ticks();
+        // Buttons are scripted on the test clock, which a held game clock trails.
+        const uint32_t testNow = scriptFrames().back().atMs;
         if (!inPlayersGame(mode)) {
             if (started) throw GameOver{};
             return;
@@ -133,17 +137,17 @@ inline PlayedGame playOneGame(const GamePlan& plan)
         const bool timeUp = plan.endByStartAfterMs != 0 && now - gameStart >= plan.endByStartAfterMs;
         const bool scoreReached = plan.endAtScore != 0 && gameState.score >= plan.endAtScore;
         if (busyUntil != UINT32_MAX && (timeUp || scoreReached)) {
-            scriptButtons({{now + 1, buttonBit(ButtonStart)}, {now + 200, 0}});
+            scriptButtons({{testNow + 1, buttonBit(ButtonStart)}, {testNow + 200, 0}});
             busyUntil = UINT32_MAX;
             return;
         }
         if (!plan.catchFallers || gameState.misses < plan.missesBeforePlaying) return;
-        if (static_cast<int32_t>(now - busyUntil) < 0) return;
+        if (static_cast<int32_t>(testNow - busyUntil) < 0) return;
         const int32_t wanted = laneWanted();
         if (wanted == noLane || wanted == gameState.lane) return;
         const int button = wanted < gameState.lane ? ButtonL : ButtonR;
-        scriptButtons({{now + 1, buttonBit(button)}, {now + 1 + plan.tapMs, 0}});
-        busyUntil = now + 2 + plan.tapMs;
+        scriptButtons({{testNow + 1, buttonBit(button)}, {testNow + 1 + plan.tapMs, 0}});
+        busyUntil = testNow + 2 + plan.tapMs;
     });
     try {
         startAsAFreshProcess();

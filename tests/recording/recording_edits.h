@@ -1,78 +1,61 @@
-// Editing a recording as a forger would: its readings and rests taken out
-// as plain lists, changed, and written back by the documented run-length
-// rules (written here afresh, not by the recorder).
+// Editing a recording as a forger would: its input taken out as a plain list
+// of readings and rests, changed, and coded back.
 #pragma once
 
+#include "recording/input_code.h"
 #include "recording/recording.h"
 
 #include <cstddef>
-#include <optional>
 #include <vector>
+
+inline std::vector<InputEvent> inputEvents(const Recording& r)
+{
+    std::vector<InputEvent> events;
+    decodeInput(r.input, r.reads, r.rests, events);
+    return events;
+}
+
+inline void setInputEvents(Recording& r, const std::vector<InputEvent>& events)
+{
+    r.input = encodeInput(events);
+    r.reads = 0;
+    r.rests = 0;
+    for (const InputEvent& event : events) (event.kind == InputKind::Reading ? r.reads : r.rests) += 1;
+}
 
 inline std::vector<ButtonSet> buttonReadings(const Recording& r)
 {
     std::vector<ButtonSet> readings;
-    ButtonStream stream(r.buttons);
-    for (uint32_t i = 0; i < r.reads; ++i) {
-        uint32_t held = 0;
-        stream.next(held);
-        readings.push_back(held);
+    for (const InputEvent& event : inputEvents(r)) {
+        if (event.kind == InputKind::Reading) readings.push_back(event.held);
     }
     return readings;
 }
 
+// The readings replaced in order, the rests where they were: fewer readings
+// cut the input before the first one left out, more go on after its end.
 inline void setReadings(Recording& r, const std::vector<ButtonSet>& readings)
 {
-    r.buttons.clear();
-    r.reads = static_cast<uint32_t>(readings.size());
-    ButtonSet last = 0;
-    uint32_t run = 0;
-    for (const ButtonSet held : readings) {
-        if (held == last) {
-            ++run;
-            continue;
+    std::vector<InputEvent> events;
+    size_t next = 0;
+    for (InputEvent event : inputEvents(r)) {
+        if (event.kind == InputKind::Reading) {
+            if (next == readings.size()) break;
+            event.held = readings[next++];
         }
-        const ButtonSet toggled = held ^ last;
-        int single = -1;
-        for (int i = 0; i < buttonCount; ++i) {
-            if (toggled == buttonBit(i)) single = i;
-        }
-        putVarint(r.buttons, run * buttonCodes + (single >= 0 ? static_cast<uint32_t>(single) : wholeSetCode));
-        if (single < 0) putVarint(r.buttons, held);
-        run = 0;
-        last = held;
+        events.push_back(event);
     }
+    for (; next < readings.size(); ++next) events.push_back({InputKind::Reading, readings[next]});
+    setInputEvents(r, events);
 }
 
-// Each rest: nothing when it ended as foretold, else its offset.
-inline std::vector<std::optional<int32_t>> clockRests(const Recording& r)
+// The index in `events` of rest number `n`.
+inline size_t restAt(const std::vector<InputEvent>& events, size_t n)
 {
-    std::vector<std::optional<int32_t>> rests;
-    ClockStream stream(r.clock);
-    for (uint32_t i = 0; i < r.rests; ++i) {
-        bool foretold = true;
-        int32_t offset = 0;
-        stream.next(foretold, offset);
-        rests.push_back(foretold ? std::nullopt : std::optional<int32_t>(offset));
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].kind == InputKind::Rest && n-- == 0) return i;
     }
-    return rests;
-}
-
-inline void setClockRests(Recording& r, const std::vector<std::optional<int32_t>>& rests)
-{
-    r.clock.clear();
-    r.rests = static_cast<uint32_t>(rests.size());
-    uint32_t run = 0;
-    for (const std::optional<int32_t>& rest : rests) {
-        if (!rest || *rest == 0) {
-            ++run;
-            continue;
-        }
-        const uint32_t shortRun = run < shortRunLimit ? run : shortRunLimit;
-        putVarint(r.clock, zigzag(*rest) << 2 | shortRun);
-        if (shortRun == shortRunLimit) putVarint(r.clock, run - shortRunLimit);
-        run = 0;
-    }
+    return events.size();
 }
 
 // The first reading where one of `buttons` goes down.

@@ -5,13 +5,15 @@
 // the game read; the state a frame was drawn from, so the native renderer can
 // draw the same frame to compare; a game one miss from its end; and for the
 // timing benchmark the tick of the last step, the pace in force and the
-// fastest pace.
+// fastest pace; and how a recording's rests ended.
 #include "app/buttons.h"
 #include "app/modes.h"
 #include "common/mode_watch.h"
 #include "gfx/background.h"
 #include "platform/platform.h"
 #include "platform/web_notes.h"
+#include "recording/input_code.h"
+#include "recording/recording.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
@@ -100,3 +102,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bigtopTestOneMissLeft() { gameState.misses 
 extern "C" EMSCRIPTEN_KEEPALIVE uint32_t bigtopTestLastStep() { return gameState.lastStepTime; }
 extern "C" EMSCRIPTEN_KEEPALIVE int32_t bigtopTestStepInterval() { return stepIntervalNow(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void bigtopTestFastestPace() { gameState.stepInterval = 4; }
+
+// A recording's text read as the game reads it: "CHANGES STAYED ELSEWHERE",
+// its button changes and its rests that input woke or that ended anywhere
+// but where the game said; "" when it does not read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopTestRestEnds(const char* text)
+{
+    static std::string said;
+    said.clear();
+    Recording recording;
+    std::string error;
+    std::vector<InputEvent> events;
+    if (!parseRecording(text, recording, error) ||
+        !decodeInput(recording.input, recording.reads, recording.rests, events)) {
+        return said.c_str();
+    }
+    int changes = 0;
+    int stayed = 0;
+    int elsewhere = 0;
+    ButtonSet held = 0;
+    for (const InputEvent& event : events) {
+        if (event.kind == InputKind::Reading && event.held != held) ++changes;
+        if (event.kind == InputKind::Reading) held = event.held;
+        if (event.kind == InputKind::Rest && event.end == RestEnd::Stayed) ++stayed;
+        if (event.kind == InputKind::Rest && event.end == RestEnd::Elsewhere) ++elsewhere;
+    }
+    said = std::to_string(changes) + " " + std::to_string(stayed) + " " + std::to_string(elsewhere);
+    return said.c_str();
+}

@@ -1430,26 +1430,6 @@ function verifyNatively(text) {
 // The entries of a recording's BUTTONS or CLOCK field (HACKING.md, the
 // text): base64url bytes of varints; a button entry of code 19 and a clock
 // entry of run 3 or more carry one more varint.
-function entriesOf(field, clock) {
-  const bytes = Buffer.from(field, "base64url");
-  let entries = 0;
-  let value = 0;
-  let shift = 0;
-  let extra = false;
-  for (const byte of bytes) {
-    value += (byte & 0x7f) * 2 ** shift;
-    shift += 7;
-    if (byte & 0x80) continue;
-    if (extra) extra = false;
-    else {
-      ++entries;
-      extra = clock ? value % 4 === 3 : value % 20 === 19;
-    }
-    value = 0;
-    shift = 0;
-  }
-  return entries;
-}
 const shown = (page, id) => page.$eval(`#${id}`, (e) => !e.hidden).catch(() => false);
 const messageOf = (page) => page.$eval("#share-message-text", (e) => e.textContent);
 async function verdictOf(page, what) {
@@ -1492,14 +1472,24 @@ tests.ShareAGame = async () => {
   await page.waitForFunction(() => !document.getElementById("share-link").hidden, { timeout: 5000 });
   const link = await page.$eval("#share-link", (e) => e.textContent);
   const copied = await page.evaluate(() => navigator.clipboard.readText()).catch((error) => `(${error.message})`);
-  check(copied === link && link.startsWith(`${address}#watch=bigtop1.`) && link.length <= 1500,
+  check(copied === link && link.startsWith(`${address}#watch=bigtop2.`) && link.length <= 1500,
     `"Share this game" copies its link (${link.length} characters)`);
-  // The page's game clock holds as the desktop's: only frames that input
-  // woke early are written down, so no more than the buttons' changes.
-  const recorded = link.split("#watch=")[1].split(".");
-  const changes = entriesOf(recorded[13], false);
-  const early = entriesOf(recorded[14], true);
-  check(changes >= 2 && early <= changes, `frames woken early: ${early}, button changes: ${changes}`);
+  // The page's game clock holds as the desktop's: a rest ends where the game
+  // said, or where it began when input woke it, never anywhere else.
+  const ends = await page.evaluate((text) => {
+    const bytes = new TextEncoder().encode(text);
+    const at = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    try {
+      return Module.UTF8ToString(Module._bigtopTestRestEnds(at));
+    } finally {
+      Module._free(at);
+    }
+  }, link.split("#watch=")[1]);
+  const [changes, woken, elsewhere] = ends.split(" ").map(Number);
+  check(changes >= 2 && woken <= changes && elsewhere === 0,
+    `frames woken early: ${woken}, ended elsewhere: ${elsewhere}, button changes: ${changes}`);
   const kept = await page.evaluate(() => Module.FS.readFile("/data/best-game-a.txt", { encoding: "utf8" }));
   check(kept.split("\n").includes(link.split("#watch=")[1]), "the game is kept as Game A's best, the link's recording");
   await page.click("#share-message-buttons button");
@@ -1568,7 +1558,7 @@ tests.OpenARecording = async () => {
   // A stranger's file dropped on the page: one message.
   await page.evaluate(() => {
     const carried = new DataTransfer();
-    carried.items.add(new File(["bigtop1.1.A.1.2.3\n"], "game.txt", { type: "text/plain" }));
+    carried.items.add(new File(["bigtop2.2.A.1.2.3\n"], "game.txt", { type: "text/plain" }));
     document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: carried, bubbles: true, cancelable: true }));
   });
   await page.waitForFunction(() => !document.getElementById("share-message").hidden, { timeout: 5000 });

@@ -7,7 +7,7 @@ import { describe, test } from "node:test";
 import { linkFor, maxRecordingBytes, passOn, readRecordingFile, recordingLineOf, watchTextOf } from
   "../../../web/page/share.js";
 
-const line = "bigtop1.1.A.123.0.m.64.255.40.9000.500.480.0a1b2c3d.AbC-_.xy";
+const line = "bigtop2.2.A.123.0.m.64.255.40.9000.500.480.0a1b2c3d.AbC-_xy";
 
 describe("the recording a page address carries", () => {
   const cases = [
