@@ -55,10 +55,11 @@ void stopMedia();
 uint32_t ticks();
 void delay(uint32_t ms);
 // [D49] On from a player's game's start to its end: the clock moves only when
-// a frame's rest, a delay or a busy-wait turn ends, and a rest that wakes late
-// for the tick the game named reads that very tick. A game is then its
-// buttons and the ticks of the frames input woke early, and can be kept as
-// that. The test platform's clock already moves only there.
+// a frame's rest, a delay or a busy-wait turn ends; a rest that wakes late
+// for the tick the game named reads that very tick, and one input woke early
+// reads the tick of the frame before (held_clock.h). A game is then its
+// buttons and which rests input woke, and can be kept as that. The test
+// platform's clock already moves only there, and holds when told to.
 void holdGameClock(bool on);
 // One turn of a busy wait on the tick counter or the buttons. The handheld
 // spins; the desktop gives the CPU away for a moment.

@@ -195,6 +195,14 @@ TEST_F(EditedRecording, IsRefusedNamingTheCheckItFails)
              setInputEvents(r, events);
          },
          {"the input is out of step with the game at "}},
+        {"a frame where the game reads the buttons",
+         [](Recording& r) {
+             std::vector<InputEvent> events = inputEvents(r);
+             const size_t at = restAt(events, r.rests / 2) + 1;
+             events[at] = InputEvent{InputKind::Rest};
+             setInputEvents(r, events);
+         },
+         {"the input is out of step with the game at "}},
     };
     for (const Edit& edit : edits) {
         Recording r = original;
