@@ -137,11 +137,8 @@ template <class Bits> bool InputModel::codeRest(Bits& bits, InputEvent& event)
                                  bits.bit(offsetBits_[static_cast<size_t>(i)], static_cast<int>((value >> i) & 1u)));
     }
     event.offset = unzigzag(read);
-    if (event.offset == 0 || event.offset > static_cast<int32_t>(maxPlayedMs) ||
-        event.offset < -static_cast<int32_t>(maxPlayedMs)) {
-        return false;
-    }
-    return true;
+    return event.offset != 0 && event.offset <= static_cast<int32_t>(maxPlayedMs) &&
+           event.offset >= -static_cast<int32_t>(maxPlayedMs);
 }
 
 int InputEncoder::bit(uint16_t& probability, int bit)
