@@ -120,6 +120,21 @@ std::string atTime(uint32_t ms)
     return text;
 }
 
+// Two times that differ, to the millisecond where the seconds are the same.
+std::string twoTimes(uint32_t recorded, uint32_t played)
+{
+    std::string a = atTime(recorded);
+    std::string b = atTime(played);
+    if (a == b) {
+        char ms[8];
+        std::snprintf(ms, sizeof ms, ".%03u", recorded % 1000);
+        a += ms;
+        std::snprintf(ms, sizeof ms, ".%03u", played % 1000);
+        b += ms;
+    }
+    return "recorded " + a + ", played " + b;
+}
+
 // At most what a recording can be, plus one byte to tell a longer file.
 bool readBounded(const char* path, std::string& text, std::string& error)
 {
@@ -195,8 +210,7 @@ PlaybackVerdict playRecording(const Recording& recording, PlaybackMode mode)
     } else if (played.checksum != recording.checksum) {
         verdict.reason = "the frame checksum does not match: the frames or readings differ from those recorded";
     } else if (played.playedMs != recording.playedMs) {
-        verdict.reason = "the time played does not add up: recorded " + atTime(recording.playedMs) + ", played " +
-                         atTime(played.playedMs);
+        verdict.reason = "the time played does not add up: " + twoTimes(recording.playedMs, played.playedMs);
     } else {
         verdict.genuine = true;
     }

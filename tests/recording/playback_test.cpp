@@ -145,6 +145,9 @@ TEST_F(EditedRecording, IsRefusedNamingTheCheckItFails)
         {"the score raised by one", [](Recording& r) { ++r.score; }, {"the score does not add up: recorded "}},
         {"the checksum changed", [](Recording& r) { r.checksum ^= 1; }, {"checksum does not match"}},
         {"the time played changed", [](Recording& r) { r.playedMs += 1000; }, {"the time played does not add up"}},
+        {"the time played changed within its second",
+         [](Recording& r) { r.playedMs = r.playedMs / 1000 * 1000 + (r.playedMs % 1000 == 999 ? 998 : 999); },
+         {"the time played does not add up"}},
         {"the tail cut",
          [&](Recording& r) {
              std::vector<ButtonSet> cut(readings.begin(), readings.end() - 20);
@@ -219,6 +222,16 @@ TEST_F(EditedRecording, IsRefusedNamingTheCheckItFails)
         EXPECT_TRUE(named) << edit.what << ": " << verdict.reason;
         EXPECT_EQ(verdictLine(read, verdict).rfind("not verified: ", 0), 0u);
     }
+    // A time that is off by less than a second names its milliseconds.
+    Recording later = original;
+    later.playedMs = original.playedMs / 1000 * 1000 + (original.playedMs % 1000 == 999 ? 998 : 999);
+    const auto clock = [](uint32_t ms) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%u:%02u.%03u", ms / 60000, ms / 1000 % 60, ms % 1000);
+        return std::string(text);
+    };
+    EXPECT_EQ(checkRecording(later).reason, "the time played does not add up: recorded " + clock(later.playedMs) +
+                                                ", played " + clock(original.playedMs));
     // The score edit names both figures.
     Recording raised = original;
     ++raised.score;
