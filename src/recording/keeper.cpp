@@ -1,5 +1,8 @@
 #include "recording/keeper.h"
 
+#include "scores/scorefile.h"
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -43,14 +47,68 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// mkstemp's names for either variant's temporary file: the name with a dot
+// before it and six letters or digits after it.
+bool isKeepersTemporaryName(const char* name)
+{
+    for (const char* kept : {"best-game-a.txt", "best-game-b.txt"}) {
+        const size_t length = std::strlen(kept);
+        if (name[0] != '.' || std::strncmp(name + 1, kept, length) != 0 || name[1 + length] != '.') continue;
+        const char* tail = name + 2 + length;
+        if (std::strlen(tail) != 6) continue;
+        bool letters = true;
+        for (int i = 0; i < 6; ++i) {
+            const char c = tail[i];
+            letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        }
+        if (letters) return true;
+    }
+    return false;
+}
+
+// A keep killed between its temporary file and the rename leaves the file
+// behind. Every keep holds the directory's lock while its own exists, so
+// under the lock any such plain file is left over and goes.
+void removeLeftoverTemporaries(int lockedDir)
+{
+    const int listing = dup(lockedDir);
+    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+    if (dir == nullptr) {
+        if (listing >= 0) close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (!isKeepersTemporaryName(entry->d_name)) continue;
+        struct stat info;
+        if (fstatat(lockedDir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            unlinkat(lockedDir, entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
+bool keepLocked(const Recording& recording, const char* name);
+
 } // namespace
 
 const char* bestGameFileName(GameVariant variant) { return variant == GameA ? "best-game-a.txt" : "best-game-b.txt"; }
 
 // [D50] The best game of each variant, beside score.dat and never in it.
+// Copies of the game take turns by the lock score.dat's saves take.
 bool keepIfBest(const Recording& recording)
 {
     const char* name = bestGameFileName(recording.variant);
+    const int locked = lockDirectory(".", LOCK_EX);
+    if (locked >= 0) removeLeftoverTemporaries(locked);
+    const bool kept = keepLocked(recording, name);
+    if (locked >= 0) close(locked);
+    return kept;
+}
+
+namespace {
+
+bool keepLocked(const Recording& recording, const char* name)
+{
     struct stat info = {};
     if (lstat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
         std::fprintf(stderr, "bigtop: %s is not a plain file; the best game is not kept there\n", name);
@@ -86,3 +144,5 @@ bool keepIfBest(const Recording& recording)
     }
     return true;
 }
+
+} // namespace

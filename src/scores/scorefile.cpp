@@ -248,23 +248,6 @@ void directoryOf(const char* path, char (&dir)[PATH_MAX])
     }
 }
 
-// [D14] Copies of the game saving in one directory take turns: each save holds an
-// exclusive flock on the directory, which unlike the file keeps its identity
-// across the rename, from before it reads the file until its temporary file
-// is renamed or gone. Returns the locked directory's descriptor, or -1 when
-// it cannot be opened or locked (no read permission, a file system without
-// flock); the save then goes ahead unlocked.
-int lockDirectory(const char* path, int how)
-{
-    const int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return -1;
-    int locked;
-    while ((locked = flock(dir, how)) != 0 && errno == EINTR) {}
-    if (locked == 0) return dir;
-    close(dir);
-    return -1;
-}
-
 constexpr char temporaryPrefix[] = "score.dat.bigtop-save.";
 
 // mkstemp's names after our prefix: six letters or digits. The prefix says
@@ -420,6 +403,23 @@ void saveTakingTurns(const ScoreFile& file, const char* dir, bool exists)
 }
 
 } // namespace
+
+// [D14] Copies of the game saving in one directory take turns: each save holds an
+// exclusive flock on the directory, which unlike the file keeps its identity
+// across the rename, from before it reads the file until its temporary file
+// is renamed or gone. Returns the locked directory's descriptor, or -1 when
+// it cannot be opened or locked (no read permission, a file system without
+// flock); the save then goes ahead unlocked.
+int lockDirectory(const char* path, int how)
+{
+    const int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return -1;
+    int locked;
+    while ((locked = flock(dir, how)) != 0 && errno == EINTR) {}
+    if (locked == 0) return dir;
+    close(dir);
+    return -1;
+}
 
 void loadHighScores()
 {

@@ -13,3 +13,8 @@ constexpr size_t scoreFileSize = 80;
 // or failing medium would (tests/common/score_io.cpp).
 ssize_t scoreFileRead(int fd, void* data, size_t size);
 ssize_t scoreFileWrite(int fd, const void* data, size_t size);
+
+// Takes flock's lock (`how`: LOCK_EX, LOCK_SH, with LOCK_NB or not) on the
+// directory `path`: every save and clean-up beside score.dat holds it. The
+// descriptor to close to let go, or -1 where it cannot be had.
+int lockDirectory(const char* path, int how);

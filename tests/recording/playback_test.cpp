@@ -350,6 +350,25 @@ TEST_F(BestGame, AnUnreadableKeptFileIsReplacedAndAnythingButAFileLeftAlone)
     EXPECT_TRUE(std::filesystem::is_directory("best-game-b.txt"));
 }
 
+TEST_F(BestGame, AKeepLeavesNoTemporaryFileAKilledOneLeftBehind)
+{
+    // What a keep killed before its rename leaves, for either variant, goes;
+    // near misses, score.dat's own and anything but a plain file stay.
+    const std::vector<std::string> leftOver = {".best-game-a.txt.AbC123", ".best-game-b.txt.zz09ZZ"};
+    const std::vector<std::string> nearMisses = {".best-game-a.txt.AbC12",  ".best-game-a.txt.AbC1234",
+                                                 "best-game-a.txt.AbC123",  ".best-game-c.txt.AbC123",
+                                                 ".best-game-a.txt.AbC-23", ".best-game-a.txtxAbC123",
+                                                 ".best-game-a.txt.AbC12.", "score.dat.bigtop-save.AbC123"};
+    for (const std::string& name : leftOver) writeFileForTest(name.c_str(), "bigtop2.2.A");
+    for (const std::string& name : nearMisses) writeFileForTest(name.c_str(), "mine");
+    std::filesystem::create_directory(".best-game-a.txt.Dir123");
+    std::filesystem::create_symlink("best-game-a.txt", ".best-game-a.txt.Lnk123");
+    ASSERT_TRUE(keepIfBest(game(GameA, 5, 1)));
+    std::set<std::string> expected(nearMisses.begin(), nearMisses.end());
+    expected.insert({"best-game-a.txt", ".best-game-a.txt.Dir123", ".best-game-a.txt.Lnk123"});
+    EXPECT_EQ(namesHere(), expected);
+}
+
 TEST_F(BestGame, AFailedWriteSaysSoOnceAndKeepsTheOldFile)
 {
     ASSERT_TRUE(keepIfBest(game(GameA, 5, 1)));
