@@ -2,7 +2,6 @@
 
 #include "scores/scorefile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,38 +52,12 @@ bool isKeepersTemporaryName(const char* name)
 {
     for (const char* kept : {"best-game-a.txt", "best-game-b.txt"}) {
         const size_t length = std::strlen(kept);
-        if (name[0] != '.' || std::strncmp(name + 1, kept, length) != 0 || name[1 + length] != '.') continue;
-        const char* tail = name + 2 + length;
-        if (std::strlen(tail) != 6) continue;
-        bool letters = true;
-        for (int i = 0; i < 6; ++i) {
-            const char c = tail[i];
-            letters = letters && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        if (name[0] == '.' && std::strncmp(name + 1, kept, length) == 0 && name[1 + length] == '.' &&
+            isMkstempTail(name + 2 + length)) {
+            return true;
         }
-        if (letters) return true;
     }
     return false;
-}
-
-// A keep killed between its temporary file and the rename leaves the file
-// behind. Every keep holds the directory's lock while its own exists, so
-// under the lock any such plain file is left over and goes.
-void removeLeftoverTemporaries(int lockedDir)
-{
-    const int listing = dup(lockedDir);
-    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
-    if (dir == nullptr) {
-        if (listing >= 0) close(listing);
-        return;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        if (!isKeepersTemporaryName(entry->d_name)) continue;
-        struct stat info;
-        if (fstatat(lockedDir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-            unlinkat(lockedDir, entry->d_name, 0);
-        }
-    }
-    closedir(dir);
 }
 
 bool keepLocked(const Recording& recording, const char* name);
@@ -99,7 +72,9 @@ bool keepIfBest(const Recording& recording)
 {
     const char* name = bestGameFileName(recording.variant);
     const int locked = lockDirectory(".", LOCK_EX);
-    if (locked >= 0) removeLeftoverTemporaries(locked);
+    // Every keep holds the lock while its temporary file exists, so under it
+    // any such file was left by a keep that was killed.
+    if (locked >= 0) removeLeftoverFiles(locked, isKeepersTemporaryName);
     const bool kept = keepLocked(recording, name);
     if (locked >= 0) close(locked);
     return kept;

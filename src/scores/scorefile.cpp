@@ -255,12 +255,7 @@ constexpr char temporaryPrefix[] = "score.dat.bigtop-save.";
 bool isOurTemporaryName(const char* name)
 {
     constexpr size_t prefix = sizeof temporaryPrefix - 1;
-    if (std::strncmp(name, temporaryPrefix, prefix) != 0 || std::strlen(name) != prefix + 6) return false;
-    for (size_t i = prefix; i < prefix + 6; ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
+    return std::strncmp(name, temporaryPrefix, prefix) == 0 && isMkstempTail(name + prefix);
 }
 
 // [D13] A save killed between its temporary file and the rename leaves the file
@@ -271,19 +266,8 @@ void removeStaleTemporaryFiles(const char* path)
 {
     const int locked = lockDirectory(path, LOCK_EX | LOCK_NB);
     if (locked < 0) return;
-    DIR* dir = fdopendir(locked);
-    if (dir == nullptr) {
-        close(locked);
-        return;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        if (!isOurTemporaryName(entry->d_name)) continue;
-        struct stat info;
-        if (fstatat(locked, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-            unlinkat(locked, entry->d_name, 0);
-        }
-    }
-    closedir(dir); // and with it the lock
+    removeLeftoverFiles(locked, isOurTemporaryName);
+    close(locked);
 }
 
 // [D15] The new file takes the old one's owner, group and permission bits. Only
@@ -410,6 +394,33 @@ void saveTakingTurns(const ScoreFile& file, const char* dir, bool exists)
 // is renamed or gone. Returns the locked directory's descriptor, or -1 when
 // it cannot be opened or locked (no read permission, a file system without
 // flock); the save then goes ahead unlocked.
+bool isMkstempTail(const char* tail)
+{
+    for (int i = 0; i < 6; ++i) {
+        const char c = tail[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return tail[6] == '\0';
+}
+
+void removeLeftoverFiles(int lockedDir, bool (*isLeftover)(const char* name))
+{
+    const int listing = dup(lockedDir);
+    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+    if (dir == nullptr) {
+        if (listing >= 0) close(listing);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        if (!isLeftover(entry->d_name)) continue;
+        struct stat info;
+        if (fstatat(lockedDir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            unlinkat(lockedDir, entry->d_name, 0);
+        }
+    }
+    closedir(dir);
+}
+
 int lockDirectory(const char* path, int how)
 {
     const int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -18,3 +18,9 @@ ssize_t scoreFileWrite(int fd, const void* data, size_t size);
 // directory `path`: every save and clean-up beside score.dat holds it. The
 // descriptor to close to let go, or -1 where it cannot be had.
 int lockDirectory(const char* path, int how);
+// mkstemp's six letters or digits, and nothing after them.
+bool isMkstempTail(const char* tail);
+// Removes the plain files of the directory `lockedDir` (open, and locked by
+// the caller) whose names `isLeftover` picks: what a save killed before its
+// rename left. Links, folders and the like stay.
+void removeLeftoverFiles(int lockedDir, bool (*isLeftover)(const char* name));
