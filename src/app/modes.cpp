@@ -150,7 +150,7 @@ ModeState runPostGamePass(ModeController& mode)
 ModeState runPlayerGame(ModeController& mode, GameVariant variant)
 {
     // [D49] From here to the game's end the clock is the game's own, so the
-    // game can be kept as its buttons and the ticks input woke frames at.
+    // game can be kept as its buttons and which rests input woke.
     holdGameClock(true);
     seedRandom(ticks());
     if (volumeLevel == 0) {
