@@ -13,6 +13,8 @@
 #include "rules/game.h"
 #include "rules/random.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -255,7 +257,9 @@ int watchRecording(const char* fileOrLink)
 {
     std::string text;
     std::string error;
-    const bool isText = std::strstr(fileOrLink, "#watch=") != nullptr || isBareRecordingText(fileOrLink);
+    // A file of that name is read even if its name looks like a recording.
+    const bool isText = (std::strstr(fileOrLink, "#watch=") != nullptr || isBareRecordingText(fileOrLink)) &&
+                        access(fileOrLink, F_OK) != 0;
     if (isText) {
         text = fileOrLink;
     } else if (!readBounded(fileOrLink, text, error)) {

@@ -123,6 +123,18 @@ game=""
 [ $((SECONDS - start)) -lt $((seconds + 1)) ] || fail "Escape did not leave the watch early"
 status=0; "$bigtop" --watch "https://bigtop.example/play/#watch=bigtop1.9" 2>"$work/err" || status=$?
 [ "$status" = 1 ] && grep -q "^bigtop: cannot watch it: " "$work/err" || fail "a bad link: exit $status, $(cat "$work/err")"
+# A recording's bare text is read as text, and a file is read as a file
+# even when its name looks like a recording's text.
+status=0; "$bigtop" --watch "bigtop1.9" 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q "^bigtop: cannot watch it: it is written in recording format 1" "$work/err" ||
+  fail "a bare old text: exit $status, $(cat "$work/err")"
+echo "not a recording" > "$work/bigtop2.txt"
+status=0; (cd "$work" && "$bigtop" --watch bigtop2.txt) 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q "^bigtop: cannot watch it: it is not a Big Top Bounce recording" "$work/err" ||
+  fail "a file named bigtop2.txt: exit $status, $(cat "$work/err")"
+status=0; (cd "$work" && "$bigtop" --watch bigtop-game.txt) 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -q "^bigtop: cannot read bigtop-game.txt: " "$work/err" ||
+  fail "a missing file named bigtop-game.txt: exit $status, $(cat "$work/err")"
 
 help=$("$bigtop" --help)
 grep -q -- "--verify FILE" <<<"$help" || fail "--help does not list --verify"
