@@ -6,7 +6,7 @@
 //   bigtop_verify_bench [benchmark options]
 #include "../tests/common/scratch_dir.h"
 #include "../tests/recording/played_game.h"
-#include "recording/input_code.h"
+#include "../tests/recording/recording_edits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,18 +45,11 @@ const TenMinuteGame& tenMinuteGame()
         const Recording& r = made.played.recording;
         std::vector<InputEvent> events;
         decodeInput(r.input, r.reads, r.rests, events);
-        int changes = 0;
-        int woken = 0;
-        ButtonSet held = 0;
-        for (const InputEvent& e : events) {
-            if (e.kind == InputKind::Reading && e.held != held) ++changes;
-            if (e.kind == InputKind::Reading) held = e.held;
-            if (e.kind == InputKind::Rest && e.end == RestEnd::Stayed) ++woken;
-        }
+        const InputTally tally = tallyInput(events);
         std::printf("a %s game: %zu bytes as a file, %zu characters of link text (#watch=...), "
                     "%u readings (%d changes), %u frames (%d woken by input), %zu bytes of input\n",
                     recordingSummary(r.score, r.variant, r.playedMs).c_str(), made.played.fileText.size(),
-                    recordingText(r).size(), r.reads, changes, r.rests, woken, r.input.size());
+                    recordingText(r).size(), r.reads, tally.changes, r.rests, tally.stayed, r.input.size());
         return made;
     }();
     return game;

@@ -1,5 +1,5 @@
 // Editing a recording as a forger would: its input taken out as a plain list
-// of readings and rests, changed, and coded back.
+// of readings and rests, changed, and coded back; and counting what it holds.
 #pragma once
 
 #include "recording/input_code.h"
@@ -21,6 +21,27 @@ inline void setInputEvents(Recording& r, const std::vector<InputEvent>& events)
     r.reads = 0;
     r.rests = 0;
     for (const InputEvent& event : events) (event.kind == InputKind::Reading ? r.reads : r.rests) += 1;
+}
+
+// A recording's button changes, and its rests that input woke or that ended
+// anywhere but where the game said.
+struct InputTally {
+    int changes = 0;
+    int stayed = 0;
+    int elsewhere = 0;
+};
+
+inline InputTally tallyInput(const std::vector<InputEvent>& events)
+{
+    InputTally tally;
+    ButtonSet held = 0;
+    for (const InputEvent& event : events) {
+        if (event.kind == InputKind::Reading && event.held != held) ++tally.changes;
+        if (event.kind == InputKind::Reading) held = event.held;
+        if (event.kind == InputKind::Rest && event.end == RestEnd::Stayed) ++tally.stayed;
+        if (event.kind == InputKind::Rest && event.end == RestEnd::Elsewhere) ++tally.elsewhere;
+    }
+    return tally;
 }
 
 inline std::vector<ButtonSet> buttonReadings(const Recording& r)

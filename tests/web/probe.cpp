@@ -14,6 +14,7 @@
 #include "platform/web_notes.h"
 #include "recording/input_code.h"
 #include "recording/recording.h"
+#include "recording/recording_edits.h"
 #include "rules/game.h"
 #include "rules/playfield.h"
 #include "scores/highscores.h"
@@ -117,16 +118,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bigtopTestRestEnds(const char* text)
         !decodeInput(recording.input, recording.reads, recording.rests, events)) {
         return said.c_str();
     }
-    int changes = 0;
-    int stayed = 0;
-    int elsewhere = 0;
-    ButtonSet held = 0;
-    for (const InputEvent& event : events) {
-        if (event.kind == InputKind::Reading && event.held != held) ++changes;
-        if (event.kind == InputKind::Reading) held = event.held;
-        if (event.kind == InputKind::Rest && event.end == RestEnd::Stayed) ++stayed;
-        if (event.kind == InputKind::Rest && event.end == RestEnd::Elsewhere) ++elsewhere;
-    }
-    said = std::to_string(changes) + " " + std::to_string(stayed) + " " + std::to_string(elsewhere);
+    const InputTally tally = tallyInput(events);
+    said = std::to_string(tally.changes) + " " + std::to_string(tally.stayed) + " " + std::to_string(tally.elsewhere);
     return said.c_str();
 }
